@@ -1,0 +1,146 @@
+#include "pc/input_source.hpp"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+
+#include "pc/terminal_keys.hpp"
+#include "pc/terminal_mode.hpp"
+
+namespace pc {
+namespace {
+
+constexpr std::size_t read_chunk = 4096;
+
+bool readable_now(int fd) {
+    pollfd request{fd, POLLIN, 0};
+    for (;;) {
+        const int ready = ::poll(&request, 1, 0);
+        if (ready < 0 && errno == EINTR) continue;
+        return ready > 0;
+    }
+}
+
+// Reads what is there; 0 at the end, -1 when nothing is there yet.
+ssize_t read_available(int fd, std::array<char, read_chunk>& buffer) {
+    if (!readable_now(fd)) return -1;
+    for (;;) {
+        const ssize_t count = ::read(fd, buffer.data(), buffer.size());
+        if (count < 0 && errno == EINTR) continue;
+        return count < 0 ? 0 : count;  // a read error ends the input as an end of file would
+    }
+}
+
+class ScriptSource final : public InputSource {
+public:
+    explicit ScriptSource(std::vector<ScriptItem> items) : items_(std::move(items)) {}
+
+    void start(KeyQueue& keys) override { release(keys); }
+
+    PollResult poll(KeyQueue&) override { return PollResult::keys_as_available; }
+    [[nodiscard]] int wait_fd() const override { return -1; }
+    [[nodiscard]] bool ended() const override { return next_ == items_.size() && wait_left_ == 0; }
+
+    void on_empty_checks(std::uint64_t count, KeyQueue& keys) override {
+        if (wait_left_ == 0) return;
+        wait_left_ = count >= wait_left_ ? 0 : wait_left_ - count;
+        if (wait_left_ == 0) release(keys);
+    }
+    [[nodiscard]] std::uint64_t checks_until_release() const override {
+        return wait_left_ == 0 ? InputSource::checks_until_release() : wait_left_;
+    }
+    void on_waiting_read(KeyQueue& keys) override {
+        if (wait_left_ == 0) return;
+        wait_left_ = 0;
+        release(keys);
+    }
+
+private:
+    // Types keys up to the next wait that still holds something back.
+    void release(KeyQueue& keys) {
+        while (next_ < items_.size()) {
+            const ScriptItem& item = items_[next_++];
+            if (const auto* key = std::get_if<Key>(&item)) {
+                keys.push(*key);
+            } else if (const auto wait = std::get<KeyWait>(item); wait.checks > 0) {
+                wait_left_ = wait.checks;
+                return;
+            }
+        }
+    }
+
+    std::vector<ScriptItem> items_;
+    std::size_t next_ = 0;
+    std::uint64_t wait_left_ = 0;
+};
+
+class StreamSource final : public InputSource {
+public:
+    explicit StreamSource(int fd) : fd_(fd) {}
+
+    PollResult poll(KeyQueue& keys) override {
+        if (ended_) return PollResult::keys_as_available;
+        std::array<char, read_chunk> buffer{};
+        const ssize_t count = read_available(fd_, buffer);
+        if (count == 0) ended_ = true;
+        for (ssize_t i = 0; i < count; ++i) type_byte(static_cast<unsigned char>(buffer[i]), keys);
+        return PollResult::keys_as_available;
+    }
+    [[nodiscard]] int wait_fd() const override { return ended_ ? -1 : fd_; }
+    [[nodiscard]] bool ended() const override { return ended_; }
+
+private:
+    void type_byte(unsigned char byte, KeyQueue& keys) {
+        const bool after_cr = last_was_cr_;
+        last_was_cr_ = byte == '\r';
+        if (byte == '\n' && after_cr) return;  // CR LF is one Enter
+        keys.push(byte == '\r' || byte == '\n' ? enter_key : byte_key(byte));
+    }
+
+    int fd_;
+    bool ended_ = false;
+    bool last_was_cr_ = false;
+};
+
+class TerminalSource final : public InputSource {
+public:
+    explicit TerminalSource(int fd) : fd_(fd) { enter_raw_mode(fd); }
+
+    PollResult poll(KeyQueue& keys) override {
+        if (ended_) return PollResult::keys_as_available;
+        std::array<char, read_chunk> buffer{};
+        const ssize_t count = read_available(fd_, buffer);
+        if (count == 0) ended_ = true;
+        TerminalInput input = count > 0 ? parser_.feed({buffer.data(), static_cast<std::size_t>(count)})
+                                        : parser_.flush();
+        for (const Key& key : input.keys) keys.push(key);
+        return input.interrupt ? PollResult::interrupt : PollResult::keys_as_available;
+    }
+    [[nodiscard]] int wait_fd() const override { return ended_ ? -1 : fd_; }
+    [[nodiscard]] bool ended() const override { return ended_; }
+
+private:
+    int fd_;
+    bool ended_ = false;
+    TerminalKeyParser parser_;
+};
+
+class NoSource final : public InputSource {
+public:
+    PollResult poll(KeyQueue&) override { return PollResult::keys_as_available; }
+    [[nodiscard]] int wait_fd() const override { return -1; }
+    [[nodiscard]] bool ended() const override { return true; }
+};
+
+}  // namespace
+
+std::unique_ptr<InputSource> make_script_source(std::vector<ScriptItem> items) {
+    return std::make_unique<ScriptSource>(std::move(items));
+}
+std::unique_ptr<InputSource> make_stream_source(int fd) { return std::make_unique<StreamSource>(fd); }
+std::unique_ptr<InputSource> make_terminal_source(int fd) { return std::make_unique<TerminalSource>(fd); }
+std::unique_ptr<InputSource> make_no_source() { return std::make_unique<NoSource>(); }
+
+}  // namespace pc

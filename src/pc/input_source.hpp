@@ -1,0 +1,46 @@
+// Where keys come from: a key script, a pipe or file on standard input, or the terminal
+// in raw mode. Each source only fills the queue; pacing the checks is the machine's job.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "pc/key_queue.hpp"
+#include "pc/key_script.hpp"
+
+namespace pc {
+
+enum class PollResult { keys_as_available, interrupt };
+
+class InputSource {
+public:
+    virtual ~InputSource() = default;
+    // The machine is ready: keys there from the start (a script's first keys) are queued.
+    virtual void start(KeyQueue& /*keys*/) {}
+    // Moves what is available now into the queue; never waits. Ctrl+C is an interrupt.
+    virtual PollResult poll(KeyQueue& keys) = 0;
+    // A descriptor to wait on for more input, or -1.
+    [[nodiscard]] virtual int wait_fd() const = 0;
+    // No key will ever come from this source again.
+    [[nodiscard]] virtual bool ended() const = 0;
+    // The program made `count` non-waiting checks that found the queue empty.
+    virtual void on_empty_checks(std::uint64_t /*count*/, KeyQueue& /*keys*/) {}
+    // Empty checks left before held keys are released (the maximum when none are held).
+    [[nodiscard]] virtual std::uint64_t checks_until_release() const {
+        return std::numeric_limits<std::uint64_t>::max();
+    }
+    // A waiting read found the queue empty: held keys are released at once.
+    virtual void on_waiting_read(KeyQueue& /*keys*/) {}
+};
+
+[[nodiscard]] std::unique_ptr<InputSource> make_script_source(std::vector<ScriptItem> items);
+// A pipe or a file: bytes as they come, LF, CR or CR LF being one Enter.
+[[nodiscard]] std::unique_ptr<InputSource> make_stream_source(int fd);
+// The terminal in raw mode, escape sequences read as extended keys.
+[[nodiscard]] std::unique_ptr<InputSource> make_terminal_source(int fd);
+// Nothing at all (standard input closed).
+[[nodiscard]] std::unique_ptr<InputSource> make_no_source();
+
+}  // namespace pc

@@ -1,0 +1,286 @@
+#include "pc/machine.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include "pc/snapshot.hpp"
+#include "pc/terminal_mode.hpp"
+
+namespace pc {
+namespace {
+
+// The clock is looked at only every so many calls, so a call costs a decrement.
+constexpr std::int64_t calls_between_clock_checks = 4096;
+constexpr auto refresh_interval = std::chrono::milliseconds(16);
+// Keys read ahead from a pipe at once; the rest waits in the pipe.
+constexpr std::size_t read_ahead_limit = std::size_t(1) << 20;
+
+}  // namespace
+
+Machine::Machine(std::string program_name, Settings settings, ProcessStreams streams, std::unique_ptr<Display> display,
+                 std::unique_ptr<InputSource> source)
+    : program_name_(std::move(program_name)),
+      settings_(std::move(settings)),
+      streams_(streams),
+      display_(std::move(display)),
+      source_(std::move(source)) {
+    if (!source_) source_ = make_no_source();
+    source_->start(keys_);
+    if (settings_.pixels_per_second) {
+        draw_period_ = std::clamp<std::int64_t>(static_cast<std::int64_t>(*settings_.pixels_per_second / 100), 1,
+                                                calls_between_clock_checks);
+    } else {
+        draw_period_ = calls_between_clock_checks;
+    }
+    draw_countdown_ = draw_period_;
+    pace_start_ = Clock::now();
+    next_refresh_ = pace_start_ + refresh_interval;
+    reset_check_countdown();
+}
+
+// ---------------------------------------------------------------- video
+
+void Machine::set_graphics_mode(VideoMode mode) {
+    mode_ = std::move(mode);
+    screen_ = Framebuffer(mode_.width, mode_.height);
+    graphics_ = true;
+    display_->enter_graphics(mode_);
+    screen_changed_ = true;
+    present_if_changed();
+}
+
+void Machine::set_text_mode() {
+    if (!graphics_) return;
+    last_shown_ = screen_;
+    last_shown_palette_ = mode_.palette;
+    graphics_ = false;
+    display_->leave_graphics();
+}
+
+std::uint64_t Machine::pixel_writes() const {
+    return counted_writes_ + static_cast<std::uint64_t>(draw_period_ - draw_countdown_);
+}
+
+void Machine::on_draw_countdown() {
+    counted_writes_ += static_cast<std::uint64_t>(draw_period_);
+    draw_countdown_ = draw_period_;
+    if (settings_.pixels_per_second) pace();
+    service(Clock::now());
+}
+
+// At most N writes a second: sleep until the clock has caught up with the writes made.
+void Machine::pace() {
+    const auto rate = *settings_.pixels_per_second;
+    const auto writes = pixel_writes() - pace_start_writes_;
+    const auto due = pace_start_ + std::chrono::duration_cast<Clock::duration>(
+                                       std::chrono::duration<double>(static_cast<double>(writes) / double(rate)));
+    const auto now = Clock::now();
+    if (due > now) {
+        if (graphics_) present_if_changed();
+        std::this_thread::sleep_until(due);
+    } else if (now - due > std::chrono::milliseconds(250)) {
+        // Far behind (the program waited for a key): start counting afresh.
+        pace_start_ = now;
+        pace_start_writes_ = pixel_writes();
+    }
+}
+
+void Machine::service(Clock::time_point now) {
+    if (now < next_refresh_) return;
+    next_refresh_ = now + refresh_interval;
+    poll_sources();
+    present_if_changed();
+}
+
+void Machine::present_if_changed() {
+    if (!graphics_) return;
+    const auto writes = pixel_writes();
+    if (writes == presented_writes_ && !screen_changed_) return;
+    presented_writes_ = writes;
+    screen_changed_ = false;
+    display_->present(screen_, mode_.palette);
+}
+
+// ---------------------------------------------------------------- keyboard
+
+void Machine::reset_check_countdown() {
+    check_period_ = static_cast<std::int64_t>(
+        std::min<std::uint64_t>(calls_between_clock_checks, source_->checks_until_release()));
+    check_countdown_ = check_period_;
+}
+
+// Tells the source how many empty checks were made since the countdown was last set.
+void Machine::settle_empty_checks() {
+    const auto made = check_period_ - std::max<std::int64_t>(check_countdown_, 0);
+    if (made > 0) source_->on_empty_checks(static_cast<std::uint64_t>(made), keys_);
+    check_countdown_ = check_period_;
+}
+
+bool Machine::on_check_countdown() {
+    settle_empty_checks();
+    service(Clock::now());
+    reset_check_countdown();
+    // This check found the queue empty; what arrived now is for the next one.
+    return false;
+}
+
+void Machine::poll_sources() {
+    if (source_->poll(keys_) == PollResult::interrupt) exit(130);
+    if (settings_.key_script) {
+        KeyQueue ignored;  // a script is the only source of keys
+        handle(display_->poll(ignored));
+    } else {
+        handle(display_->poll(keys_));
+    }
+}
+
+void Machine::handle(DisplayEvents events) {
+    for (int i = 0; i < events.print_screens; ++i) write_print_screen();
+    if (events.quit) exit(0);
+}
+
+void Machine::write_print_screen() {
+    if (!graphics_) return;
+    try {
+        save_png(next_print_screen_name(), screen_, mode_.palette);
+    } catch (const SnapshotError& error) {
+        write_stderr(program_name_ + ": Print Screen: " + error.what() + "\n");
+    }
+}
+
+std::optional<Key> Machine::wait_key() {
+    settle_empty_checks();
+    for (;;) {
+        if (!keys_.empty()) break;
+        source_->on_waiting_read(keys_);
+        if (!keys_.empty()) break;
+        poll_sources();
+        if (!keys_.empty()) break;
+        if (source_->ended() && !display_->feeds_keys()) {
+            reset_check_countdown();
+            return std::nullopt;
+        }
+        present_if_changed();
+        display_->wait_for_event(source_->wait_fd(), Clock::now() + refresh_interval);
+    }
+    const auto key = keys_.pop();
+    // What is already there (the rest of a pipe, keys typed ahead) is for the next check.
+    for (std::size_t before = keys_.size() + 1; keys_.size() != before && keys_.size() < read_ahead_limit;) {
+        before = keys_.size();
+        poll_sources();
+    }
+    reset_check_countdown();
+    return key;
+}
+
+void Machine::discard_keys() {
+    poll_sources();
+    keys_.clear();
+}
+
+bool Machine::input_ended() const { return keys_.empty() && source_->ended() && !display_->feeds_keys(); }
+
+bool Machine::input_or_output_redirected() const {
+    return !streams_.stdout_is_terminal || !streams_.stdin_is_terminal || settings_.key_script.has_value();
+}
+
+void Machine::write_stdout(std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+}
+
+void Machine::write_stderr(std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fflush(stderr);
+}
+
+// ---------------------------------------------------------------- the end
+
+int Machine::finish(int status) noexcept {
+    if (finished_) return status;
+    finished_ = true;
+    std::string snapshot_error;
+    if (settings_.snapshot_path && (graphics_ || last_shown_)) {
+        try {
+            if (graphics_) {
+                save_png(*settings_.snapshot_path, screen_, mode_.palette);
+            } else {
+                save_png(*settings_.snapshot_path, *last_shown_, last_shown_palette_);
+            }
+        } catch (const std::exception& error) {
+            snapshot_error = error.what();
+        }
+    }
+    display_->restore();
+    restore_terminal();
+    std::fflush(stdout);
+    if (!snapshot_error.empty()) {
+        std::fprintf(stderr, "%s: snapshot not written: %s\n", program_name_.c_str(), snapshot_error.c_str());
+        return 1;
+    }
+    return status;
+}
+
+void Machine::exit(int status) { std::exit(finish(status)); }
+
+// ---------------------------------------------------------------- boot
+
+namespace {
+
+Machine* booted_machine = nullptr;
+
+void finish_at_exit() {
+    if (booted_machine == nullptr) return;
+    const int status = booted_machine->finish(0);
+    if (status != 0) {
+        std::fflush(nullptr);
+        ::_exit(status);
+    }
+}
+
+bool descriptor_open(int fd) { return ::fcntl(fd, F_GETFD) != -1 || errno != EBADF; }
+
+std::unique_ptr<InputSource> choose_source(const Settings& settings, const ProcessStreams& streams) {
+    if (settings.key_script) return make_script_source(*settings.key_script);
+    if (streams.stdin_is_terminal) return make_terminal_source(STDIN_FILENO);
+    if (descriptor_open(STDIN_FILENO)) return make_stream_source(STDIN_FILENO);
+    return make_no_source();
+}
+
+std::string this_program_name() {
+    extern char* program_invocation_short_name;
+    return program_invocation_short_name != nullptr ? program_invocation_short_name : "retropc";
+}
+
+}  // namespace
+
+Machine& machine() {
+    static Machine* const instance = [] {
+        const std::string name = this_program_name();
+        try {
+            Settings settings = read_settings_from_process();
+            const ProcessStreams streams{::isatty(STDIN_FILENO) == 1, ::isatty(STDOUT_FILENO) == 1};
+            auto display = make_display(DisplayContext{name, &settings, streams.stdin_is_terminal,
+                                                       streams.stdout_is_terminal});
+            auto source = choose_source(settings, streams);
+            auto* booted = new Machine(name, settings, streams, std::move(display), std::move(source));
+            booted_machine = booted;
+            std::atexit(finish_at_exit);
+            return booted;
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "%s: %s\n", name.c_str(), error.what());
+            std::fflush(stderr);
+            restore_terminal();
+            ::_exit(2);
+        }
+    }();
+    return *instance;
+}
+
+}  // namespace pc

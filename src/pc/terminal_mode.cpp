@@ -1,0 +1,113 @@
+#include "pc/terminal_mode.hpp"
+
+#include <termios.h>
+#include <unistd.h>
+
+#include <array>
+#include <csignal>
+#include <cstring>
+
+namespace pc {
+namespace {
+
+// Plain data only: signal handlers read these.
+struct SavedTerminal {
+    int fd = -1;
+    bool saved = false;
+    bool raw = false;
+    termios original{};
+    termios raw_settings{};
+    std::array<char, 256> restore_bytes{};
+    std::size_t restore_length = 0;
+};
+
+SavedTerminal saved_terminal;
+
+void write_all(int fd, const char* data, std::size_t length) noexcept {
+    while (length > 0) {
+        const ssize_t written = ::write(fd, data, length);
+        if (written <= 0) return;
+        data += written;
+        length -= static_cast<std::size_t>(written);
+    }
+}
+
+void restore_and_reraise(int signal_number) {
+    restore_terminal();
+    std::signal(signal_number, SIG_DFL);
+    std::raise(signal_number);
+}
+
+void stop_handler(int) {
+    restore_terminal();
+    std::signal(SIGTSTP, SIG_DFL);
+    std::raise(SIGTSTP);
+}
+
+void continue_handler(int) {
+    reenter_raw_mode();
+    std::signal(SIGTSTP, stop_handler);
+}
+
+}  // namespace
+
+void enter_raw_mode(int fd) {
+    termios settings{};
+    if (::tcgetattr(fd, &settings) != 0) return;
+    saved_terminal.fd = fd;
+    saved_terminal.original = settings;
+    saved_terminal.saved = true;
+    cfmakeraw(&settings);
+    settings.c_oflag |= OPOST | ONLCR;  // text output keeps its line breaks
+    settings.c_cc[VMIN] = 1;
+    settings.c_cc[VTIME] = 0;
+    saved_terminal.raw_settings = settings;
+    install_restoring_signal_handlers();
+    if (::tcsetattr(fd, TCSAFLUSH, &settings) == 0) saved_terminal.raw = true;
+}
+
+void reenter_raw_mode() noexcept {
+    if (!saved_terminal.saved) return;
+    if (::tcsetattr(saved_terminal.fd, TCSANOW, &saved_terminal.raw_settings) == 0) saved_terminal.raw = true;
+}
+
+void set_restore_sequence(std::string_view bytes) noexcept {
+    const std::size_t length = bytes.size() < saved_terminal.restore_bytes.size() ? bytes.size()
+                                                                                    : saved_terminal.restore_bytes.size();
+    saved_terminal.restore_length = 0;
+    std::memcpy(saved_terminal.restore_bytes.data(), bytes.data(), length);
+    saved_terminal.restore_length = length;
+}
+
+void restore_terminal() noexcept {
+    if (saved_terminal.restore_length > 0) {
+        write_all(STDOUT_FILENO, saved_terminal.restore_bytes.data(), saved_terminal.restore_length);
+    }
+    if (saved_terminal.saved && saved_terminal.raw) {
+        ::tcsetattr(saved_terminal.fd, TCSANOW, &saved_terminal.original);
+        saved_terminal.raw = false;
+    }
+}
+
+void install_restoring_signal_handlers() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
+        struct sigaction action {};
+        action.sa_handler = restore_and_reraise;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESETHAND | SA_NODEFER;
+        ::sigaction(signal_number, &action, nullptr);
+    }
+    struct sigaction stop {};
+    stop.sa_handler = stop_handler;
+    sigemptyset(&stop.sa_mask);
+    ::sigaction(SIGTSTP, &stop, nullptr);
+    struct sigaction resume {};
+    resume.sa_handler = continue_handler;
+    sigemptyset(&resume.sa_mask);
+    ::sigaction(SIGCONT, &resume, nullptr);
+}
+
+}  // namespace pc

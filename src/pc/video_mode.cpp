@@ -1,0 +1,9 @@
+#include "pc/video_mode.hpp"
+
+namespace pc {
+
+std::string VideoMode::label() const {
+    return std::to_string(width) + "x" + std::to_string(height) + ", " + std::to_string(colours()) + " colours";
+}
+
+}  // namespace pc
