@@ -4,7 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
+#include <cerrno>  // program_invocation_short_name
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
@@ -254,7 +254,6 @@ std::unique_ptr<InputSource> choose_source(const Settings& settings, const Proce
 }
 
 std::string this_program_name() {
-    extern char* program_invocation_short_name;
     return program_invocation_short_name != nullptr ? program_invocation_short_name : "retropc";
 }
 

@@ -1,6 +1,7 @@
 #include "pc/snapshot.hpp"
 
 #include <png.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -91,23 +92,48 @@ DecodedImage decode_png(const std::vector<std::uint8_t>& bytes) {
     return image;
 }
 
-void save_png(const std::string& path, const Framebuffer& screen, const Palette& palette) {
-    const auto bytes = encode_png(screen, palette);
-    const std::string temporary = path + ".part" + std::to_string(::getpid());
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (file == nullptr) throw SnapshotError("cannot write " + path + ": " + std::strerror(errno));
+namespace {
+
+// Writes all bytes to `path`; false with errno set when any part fails.
+bool write_file(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) return false;
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     const int write_errno = errno;
     const bool closed = std::fclose(file) == 0;
-    if (!written || !closed) {
-        const int error = !written ? write_errno : errno;
+    if (!written) errno = write_errno;
+    return written && closed;
+}
+
+bool is_special_file(const std::string& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode);
+}
+
+[[noreturn]] void fail_to_write(const std::string& path, int error) {
+    throw SnapshotError("cannot write " + path + ": " + std::strerror(error));
+}
+
+}  // namespace
+
+void save_png(const std::string& path, const Framebuffer& screen, const Palette& palette) {
+    const auto bytes = encode_png(screen, palette);
+    // A device or a pipe is written in place: renaming over it would replace it.
+    if (is_special_file(path)) {
+        if (!write_file(path, bytes)) fail_to_write(path, errno);
+        return;
+    }
+    // A regular file appears whole or not at all.
+    const std::string temporary = path + ".part" + std::to_string(::getpid());
+    if (!write_file(temporary, bytes)) {
+        const int error = errno;
         std::remove(temporary.c_str());
-        throw SnapshotError("cannot write " + path + ": " + std::strerror(error));
+        fail_to_write(path, error);
     }
     if (std::rename(temporary.c_str(), path.c_str()) != 0) {
         const int error = errno;
         std::remove(temporary.c_str());
-        throw SnapshotError("cannot write " + path + ": " + std::strerror(error));
+        fail_to_write(path, error);
     }
 }
 

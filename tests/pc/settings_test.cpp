@@ -1,0 +1,94 @@
+// Reading RETROPC_* settings: defaults, every valid value, and one clear line for a bad one.
+#include "pc/settings.hpp"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace pc {
+namespace {
+
+Settings read(std::map<std::string, std::string> variables) {
+    return read_settings([&](const char* name) -> std::optional<std::string> {
+        auto found = variables.find(name);
+        if (found == variables.end()) return std::nullopt;
+        return found->second;
+    });
+}
+
+std::string error_of(std::map<std::string, std::string> variables) {
+    try {
+        (void)read(std::move(variables));
+    } catch (const SettingsError& error) {
+        return error.what();
+    }
+    return "accepted";
+}
+
+TEST(Settings, DefaultsWhenUnsetOrEmpty) {
+    for (const auto& variables : {std::map<std::string, std::string>{},
+                                  std::map<std::string, std::string>{{"RETROPC_ADAPTER", ""},
+                                                                     {"RETROPC_KEYS", ""},
+                                                                     {"RETROPC_DISPLAY", ""},
+                                                                     {"RETROPC_SNAPSHOT", ""},
+                                                                     {"RETROPC_SPEED", ""}}}) {
+        const Settings settings = read(variables);
+        EXPECT_EQ(settings.adapter, Adapter::vga);
+        EXPECT_EQ(settings.display, DisplayChoice::automatic);
+        EXPECT_FALSE(settings.key_script.has_value());
+        EXPECT_FALSE(settings.snapshot_path.has_value());
+        EXPECT_FALSE(settings.pixels_per_second.has_value());
+        EXPECT_EQ(settings.scaling, Scaling::sharp);
+        EXPECT_EQ(settings.aspect, Aspect::four_three);
+    }
+}
+
+TEST(Settings, EveryAdapterNameIsAccepted) {
+    for (const auto& entry : adapter_names()) {
+        EXPECT_EQ(read({{"RETROPC_ADAPTER", std::string(entry.name)}}).adapter, entry.adapter) << entry.name;
+    }
+}
+
+TEST(Settings, ValidValuesAreRead) {
+    const Settings settings = read({{"RETROPC_DISPLAY", "headless"},
+                                    {"RETROPC_KEYS", "v<wait:3>x"},
+                                    {"RETROPC_SNAPSHOT", "out.png"},
+                                    {"RETROPC_SPEED", "12000"},
+                                    {"RETROPC_SCALE", "smooth"},
+                                    {"RETROPC_ASPECT", "square"}});
+    EXPECT_EQ(settings.display, DisplayChoice::headless);
+    EXPECT_EQ(settings.key_script->size(), 3u);
+    EXPECT_EQ(settings.snapshot_path, "out.png");
+    EXPECT_EQ(settings.pixels_per_second, 12000u);
+    EXPECT_EQ(settings.scaling, Scaling::smooth);
+    EXPECT_EQ(settings.aspect, Aspect::square);
+    EXPECT_FALSE(read({{"RETROPC_SPEED", "max"}}).pixels_per_second.has_value());
+}
+
+TEST(Settings, MalformedValuesNameTheVariableAndTheValidForms) {
+    struct Case {
+        const char* variable;
+        const char* value;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"RETROPC_ADAPTER", "VGA",
+         "RETROPC_ADAPTER: unknown adapter \"VGA\" (valid: vga, mcga, ega, ega64, ega200, egamono, cga, herc, pc3270, "
+         "none)"},
+        {"RETROPC_DISPLAY", "sdl", "RETROPC_DISPLAY: unknown value \"sdl\" (valid: window, terminal, headless)"},
+        {"RETROPC_SCALE", "2x", "RETROPC_SCALE: unknown value \"2x\" (valid: sharp, integer, smooth)"},
+        {"RETROPC_ASPECT", "16:9", "RETROPC_ASPECT: unknown value \"16:9\" (valid: 4:3, square)"},
+        {"RETROPC_SPEED", "0", "RETROPC_SPEED: \"0\" is not a pixel rate"},
+        {"RETROPC_SPEED", "fast", "RETROPC_SPEED: \"fast\" is not a pixel rate"},
+        {"RETROPC_SPEED", "99999999999999999999999", "RETROPC_SPEED: \"99999999999999999999999\" is not a pixel rate"},
+        {"RETROPC_KEYS", "<nope>", "RETROPC_KEYS: at offset 0: unknown key name <nope>"},
+    };
+    for (const auto& c : cases) {
+        const std::string message = error_of({{c.variable, c.value}});
+        EXPECT_EQ(message.rfind(c.expected, 0), 0u) << message;
+        EXPECT_EQ(message.find('\n'), std::string::npos) << "one line: " << message;
+    }
+}
+
+}  // namespace
+}  // namespace pc
