@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -45,6 +46,8 @@ struct FontCase {
     int height;
 };
 
+void PrintTo(const FontCase& c, std::ostream* out) { *out << c.name; }
+
 class EveryFont : public ::testing::TestWithParam<FontCase> {};
 
 TEST_P(EveryFont, HoldsAllCodePointsAtItsHeight) {
@@ -57,7 +60,7 @@ TEST_P(EveryFont, HoldsAllCodePointsAtItsHeight) {
 TEST_P(EveryFont, BlanksBlocksAndShades) {
     const Font& font = GetParam().font();
     const int cell = 8 * font.height;
-    for (const unsigned char blank : {0x00, 0x20, 0xFF}) EXPECT_EQ(lit_pixels(font, blank), 0) << int(blank);
+    for (const int blank : {0x00, 0x20, 0xFF}) EXPECT_EQ(lit_pixels(font, static_cast<unsigned char>(blank)), 0) << blank;
     EXPECT_EQ(lit_pixels(font, 0xDB), cell);  // full block
     const auto lower_half = font.glyph(0xDC);
     EXPECT_EQ(lower_half.front(), 0x00);
@@ -105,7 +108,7 @@ TEST_P(EveryFont, LinesRunToTheCellEdges) {
 INSTANTIATE_TEST_SUITE_P(Fonts, EveryFont,
                          ::testing::Values(FontCase{"8x8", font_8x8, 8}, FontCase{"8x14", font_8x14, 14},
                                            FontCase{"8x16", font_8x16, 16}),
-                         [](const auto& info) { return std::string("font_") + info.param.name; });
+                         [](const ::testing::TestParamInfo<FontCase>& param) { return std::string("font_") + param.param.name; });
 
 TEST(FontGlyphs, LookLikeTheirCharacters) {
     struct Case {
@@ -173,13 +176,13 @@ TEST(DrawGlyph, PaintsGlyphInForegroundAndRestOfCellInBackground) {
     draw_glyph(screen, font_8x8(), 8, 2, 1, '1', 1, 2);
     EXPECT_EQ(screen_ascii(screen),
               "...........\n"
-              "..------##.\n"
-              "..-----###.\n"
-              "..------##.\n"
-              "..------##.\n"
-              "..------##.\n"
-              "..------##.\n"
-              "..------##.\n"
+              "..----##--.\n"
+              "..---###--.\n"
+              "..----##--.\n"
+              "..----##--.\n"
+              "..----##--.\n"
+              "..----##--.\n"
+              "..----##--.\n"
               "..--------.\n"
               "...........\n");
 }
@@ -196,11 +199,11 @@ TEST(DrawGlyph, DropsPixelsOffTheScreen) {
          "..---#\n"
          "..--##\n"
          "..--##\n"},
-        {-5, -4,  // left and top edges: glyph columns 5-7, rows 4-7
-         "##-...\n"
-         "-#-...\n"
-         "-##...\n"
-         "---...\n"
+        {-5, -4,  // left and top edges: glyph columns 5-7 and the blank 9th, rows 4-7
+         "##--..\n"
+         "-#--..\n"
+         "-##-..\n"
+         "----..\n"
          "......\n"},
     };
     for (const auto& c : cases) {
@@ -228,7 +231,9 @@ TEST(DrawGlyph, NinthColumnRepeatsOnlyForLineDrawing) {
             EXPECT_EQ(screen.at(8, y), c.repeats ? eighth : 2) << "code " << int(c.code) << " row " << y;
             EXPECT_EQ(screen.at(9, y), 0) << "cell is 9 wide";
         }
-        if (c.code != 'A') EXPECT_GT(eighth_lit, 0) << "code " << int(c.code) << " should reach the 8th column";
+        if (c.code != 'A') {
+            EXPECT_GT(eighth_lit, 0) << "code " << int(c.code) << " should reach the 8th column";
+        }
     }
 }
 
