@@ -1,0 +1,27 @@
+// Loading a driver file from disk: open, size, driver buffer, read, decode. Each way it
+// can fail is one of initgraph's codes; nothing else is opened.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "graphics/buffer.hpp"
+#include "graphics/driver_file.hpp"
+
+namespace graphics {
+
+struct LoadedDriver {
+    std::int16_t code = 0;  // 0, or -3, -4, -5 or -12
+    DriverFault fault = DriverFault::none;  // with -4, why
+    Buffer buffer;  // the file's bytes, held while the driver is in use
+    std::optional<DriverDescription> driver;
+};
+
+// "" is the current folder; otherwise path + "/" + file name.
+[[nodiscard]] std::string driver_path(std::string_view folder, std::string_view file_name);
+// Loads `file_name` from `folder` for the driver-table entry `driver`.
+[[nodiscard]] LoadedDriver load_driver(std::string_view folder, std::string_view driver, std::string_view file_name);
+
+}  // namespace graphics
