@@ -1,0 +1,4 @@
+// ginger's entry point.
+#include "ginger/ginger.hpp"
+
+int main() { ginger::run(); }

@@ -1,0 +1,122 @@
+// The screen-and-console run-time's state and operations: one instance per program,
+// over the emulated PC. The operations programs call are the free functions of
+// screen.hpp; tests drive an instance of their own over a machine of their own.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "pc/machine.hpp"
+#include "screen/error_report.hpp"
+#include "screen/key_text.hpp"
+#include "screen/screen_modes.hpp"
+
+namespace screen {
+
+class Runtime {
+public:
+    explicit Runtime(pc::Machine& machine);
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    void set_screen_mode(std::int16_t mode, const Place& where);
+    void clear_screen();
+    void set_window(float x1, float y1, float x2, float y2, std::int16_t y_down, const Place& where);
+    void set_color(std::int16_t colour, const Place& where);
+    void locate_cursor(std::int16_t row, std::int16_t column, const Place& where);
+    void print_line(std::string_view text);
+    [[nodiscard]] float input_number(std::string_view prompt);
+    [[nodiscard]] float random_unit();
+    [[noreturn]] void end_program();
+    // The run-time error report, then the end as `end_program`.
+    [[noreturn]] [[gnu::cold]] void fail(std::string_view message, const Place& where);
+
+    // The hot path: a window mapping in extended precision, a bounds check, a byte store.
+    void plot_point(float x, float y, const Place& where) {
+        if (mode_.number == text_mode_number) [[unlikely]]
+            fail(illegal_function_call, where);
+        long column;
+        long row;
+        if (has_window_) {
+            column = lrintl((static_cast<long double>(x) - x1_) * static_cast<long double>(sx_));
+            row = y_down_ ? lrintl((static_cast<long double>(y) - y1_) * static_cast<long double>(sy_))
+                          : lrintl((static_cast<long double>(y2_) - y) * static_cast<long double>(sy_));
+        } else {
+            column = lrintl(x);
+            row = lrintl(y);
+        }
+        graphics_column_ = column;
+        graphics_row_ = row;
+        // Compared as long: lrintl of a huge or NaN value must not wrap onto the screen.
+        if (column < 0 || column >= width_ || row < 0 || row >= height_) return;
+        machine_.plot(static_cast<int>(column), static_cast<int>(row), foreground_);
+    }
+
+    // Never waits: with an empty queue a load and a compare.
+    [[nodiscard]] KeyText read_key() {
+        const auto key = machine_.take_key();
+        if (!key) return {};
+        return KeyText(*key);
+    }
+
+    // ---- state, for tests and for the menu
+    [[nodiscard]] int mode_number() const { return mode_.number; }
+    [[nodiscard]] std::uint8_t foreground() const { return foreground_; }
+    [[nodiscard]] int cursor_row() const { return cursor_row_; }
+    [[nodiscard]] int cursor_column() const { return cursor_column_; }
+    [[nodiscard]] bool has_window() const { return has_window_; }
+    [[nodiscard]] double scale_x() const { return sx_; }
+    [[nodiscard]] double scale_y() const { return sy_; }
+    [[nodiscard]] long graphics_column() const { return graphics_column_; }
+    [[nodiscard]] long graphics_row() const { return graphics_row_; }
+    [[nodiscard]] pc::Machine& machine() { return machine_; }
+
+private:
+    [[nodiscard]] bool graphics() const { return mode_.number != text_mode_number; }
+    [[nodiscard]] int text_rows() const { return mode_.video.text_rows; }
+    [[nodiscard]] int text_columns() const { return mode_.video.text_columns; }
+    [[nodiscard]] int window_bottom() const { return text_rows() - 1; }
+
+    void enter_mode(ScreenMode mode);
+    void home_cursor_and_centre();
+    // Text at the cursor, wrapping at the 80th column; no line break after it.
+    void write_text(std::string_view text);
+    void line_break();
+    void draw_cell(int row, int column, unsigned char code);
+    void scroll_text_window();
+    [[nodiscard]] std::string read_line();
+    void show_line_edit(const std::string& shown, std::size_t shown_cursor, std::size_t& drawn_length,
+                        std::size_t& drawn_cursor, int start_row, int start_column);
+    [[nodiscard]] int scrolled_since(std::uint64_t count) const { return static_cast<int>(scroll_count_ - count); }
+    [[noreturn]] void end_of_input();
+    void write_terminal(std::string_view text);
+
+    pc::Machine& machine_;
+    std::string module_name_;
+    ScreenMode mode_;
+    int width_ = 0;
+    int height_ = 0;
+    std::uint8_t foreground_ = 7;
+
+    bool has_window_ = false;
+    bool y_down_ = false;
+    float x1_ = 0, y1_ = 0, x2_ = 0, y2_ = 0;
+    double sx_ = 0, sy_ = 0;
+
+    long graphics_column_ = 0;
+    long graphics_row_ = 0;
+    int cursor_row_ = 1;
+    int cursor_column_ = 1;
+    std::uint32_t random_state_ = 0x50000;
+    std::uint64_t scroll_count_ = 0;  // lets a line being edited follow the text up
+};
+
+// The program's one run-time, over the program's machine.
+[[nodiscard]] inline Runtime& program_runtime() {
+    static Runtime runtime(pc::machine());
+    return runtime;
+}
+
+}  // namespace screen

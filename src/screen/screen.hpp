@@ -1,0 +1,62 @@
+// The screen-and-console run-time as programs call it: screen modes, the world window,
+// points, text lines, number input, the key read, the random sequence, the end, and the
+// numeric and text helpers. Each call works on the program's one run-time state.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <string_view>
+
+#include "screen/error_report.hpp"
+#include "screen/key_text.hpp"
+#include "screen/runtime.hpp"
+
+namespace screen {
+
+// Values are singles; expressions are worked in extended precision.
+using Single = float;
+using Extended = long double;
+
+inline void set_screen_mode(std::int16_t mode, const Place& where = Place::current()) {
+    program_runtime().set_screen_mode(mode, where);
+}
+inline void clear_screen() { program_runtime().clear_screen(); }
+inline void set_window(Single x1, Single y1, Single x2, Single y2, std::int16_t y_down,
+                       const Place& where = Place::current()) {
+    program_runtime().set_window(x1, y1, x2, y2, y_down, where);
+}
+inline void plot_point(Single x, Single y, const Place& where = Place::current()) {
+    program_runtime().plot_point(x, y, where);
+}
+inline void set_color(std::int16_t colour, const Place& where = Place::current()) {
+    program_runtime().set_color(colour, where);
+}
+inline void locate_cursor(std::int16_t row, std::int16_t column, const Place& where = Place::current()) {
+    program_runtime().locate_cursor(row, column, where);
+}
+inline void print_line(std::string_view text) { program_runtime().print_line(text); }
+[[nodiscard]] inline Single input_number(std::string_view prompt) { return program_runtime().input_number(prompt); }
+[[nodiscard]] inline KeyText read_key() { return program_runtime().read_key(); }
+[[nodiscard]] inline Single random_unit() { return program_runtime().random_unit(); }
+[[noreturn]] inline void end_program() { program_runtime().end_program(); }
+
+// ---- numeric helpers
+
+// To the nearest integer, ties to even; out of range is the run-time error "Overflow".
+[[nodiscard]] std::int16_t to_int16(Extended value, const Place& where = Place::current());
+[[nodiscard]] std::int32_t to_int32(Extended value, const Place& where = Place::current());
+// Toward minus infinity, to a whole number.
+[[nodiscard]] inline Extended floor_of(Extended value) { return std::floor(value); }
+[[nodiscard]] inline Extended sine(Extended radians) { return std::sin(radians); }
+[[nodiscard]] inline Extended cosine(Extended radians) { return std::cos(radians); }
+[[nodiscard]] inline Extended absolute(Extended value) { return std::fabs(value); }
+// Truncating division; the remainder takes the dividend's sign. Divisor 0 is the
+// run-time error "Division by zero".
+[[nodiscard]] std::int32_t remainder_of(std::int32_t dividend, std::int32_t divisor,
+                                        const Place& where = Place::current());
+
+// ---- text helpers (assignment is the type's own)
+
+[[nodiscard]] inline bool text_equal(std::string_view a, std::string_view b) { return a == b; }
+
+}  // namespace screen
