@@ -50,6 +50,7 @@ void Machine::set_graphics_mode(VideoMode mode) {
     mode_ = std::move(mode);
     screen_ = Framebuffer(mode_.width, mode_.height);
     graphics_ = true;
+    ++graphics_mode_sets_;
     display_->enter_graphics(mode_);
     screen_changed_ = true;
     present_if_changed();

@@ -39,6 +39,8 @@ public:
     // Back to the start-up text mode; the last graphics screen is kept for the snapshot.
     void set_text_mode();
     [[nodiscard]] bool in_graphics_mode() const { return graphics_; }
+    // How many times a graphics mode was set; text drawn on the screen starts afresh after each.
+    [[nodiscard]] std::uint64_t graphics_mode_sets() const { return graphics_mode_sets_; }
     [[nodiscard]] const VideoMode& mode() const { return mode_; }
     [[nodiscard]] Framebuffer& screen() { return screen_; }
     [[nodiscard]] const Framebuffer& screen() const { return screen_; }
@@ -110,6 +112,7 @@ private:
     std::unique_ptr<InputSource> source_;
 
     bool graphics_ = false;
+    std::uint64_t graphics_mode_sets_ = 0;
     VideoMode mode_;
     Framebuffer screen_;
     std::optional<Framebuffer> last_shown_;  // the screen as it was when text mode came back

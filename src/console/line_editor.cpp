@@ -1,0 +1,59 @@
+// Line input: Enter ends the line, Backspace erases, Esc erases the whole line; control
+// characters are echoed as ^X so that typed escape sequences never reach a terminal raw.
+#include "console/line_editor.hpp"
+
+namespace console {
+namespace {
+
+bool is_control(unsigned char c) { return c < 0x20 || c == 0x7F; }
+
+}  // namespace
+
+std::string shown_as(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (!is_control(byte)) return std::string(1, c);
+    return {'^', static_cast<char>(byte == 0x7F ? '?' : byte + 0x40)};
+}
+
+bool LineEditor::take(pc::Key key, std::string& echo) {
+    if (key == pc::enter_key || key.code == '\n') {
+        line_ += '\n';
+        if (source_ == KeySource::typed) echo += '\n';
+        return true;
+    }
+    if (source_ == KeySource::piped) {
+        line_ += static_cast<char>(key.code);  // a NUL byte arrives as an extended key
+        return false;
+    }
+    if (key.extended()) return false;  // no editing keys beyond these
+    if (key == pc::backspace_key) {
+        erase_last(echo);
+    } else if (key == pc::escape_key) {
+        while (!line_.empty()) erase_last(echo);
+    } else if (line_.size() < typed_limit) {
+        type(static_cast<char>(key.code), echo);
+    }
+    return false;
+}
+
+void LineEditor::type(char c, std::string& echo) {
+    line_ += c;
+    echo += shown_as(c);
+}
+
+void LineEditor::erase_last(std::string& echo) {
+    if (line_.empty()) return;
+    const std::size_t cells = shown_as(line_.back()).size();
+    line_.pop_back();
+    echo.append(cells, '\b');
+    echo.append(cells, ' ');
+    echo.append(cells, '\b');
+}
+
+std::string LineEditor::release() {
+    std::string line = std::move(line_);
+    line_.clear();
+    return line;
+}
+
+}  // namespace console
