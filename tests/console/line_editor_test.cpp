@@ -56,7 +56,7 @@ TEST(LineEditor, EscapeErasesTheLineAndExtendedKeysAreIgnored) {
     const Typed typed = feed(KeySource::typed, {pc::char_key('4'), pc::char_key('2'), pc::escape_key,
                                                 pc::extended_key(pc::scan::left), pc::char_key('7'), pc::enter_key});
     EXPECT_EQ(typed.line, "7\n");
-    EXPECT_EQ(typed.echo, "\b \b\b \b7\n");
+    EXPECT_EQ(typed.echo, "42\b \b\b \b7\n");
 }
 
 TEST(LineEditor, BackspaceOnAnEmptyLineShowsNothing) {

@@ -23,8 +23,10 @@ TEST_P(WholeInput, ReadsTheNumberAndLeavesTheRest) {
     const ReadCase& c = GetParam();
     const NumberResult result = read_int16(c.text, InputEnd::reached);
     ASSERT_EQ(result.status, c.status);
-    if (c.status == NumberStatus::read) EXPECT_EQ(result.value, c.value);
-    if (c.status == NumberStatus::read) EXPECT_EQ(c.text.substr(result.consumed), c.rest);
+    if (c.status == NumberStatus::read) {
+        EXPECT_EQ(result.value, c.value);
+        EXPECT_EQ(c.text.substr(result.consumed), c.rest);
+    }
 }
 
 const ReadCase read_cases[] = {
