@@ -3,6 +3,7 @@
 #include "graphics/graphics.hpp"
 
 #include <algorithm>
+#include <cassert>
 #include <string>
 
 #include "graphics/buffer.hpp"
@@ -62,6 +63,7 @@ void open_graph(pc::Machine& machine, const ModeDescription& mode) {
 }  // namespace
 
 void initgraph(std::int16_t* graphdriver, std::int16_t* graphmode, const char* path) {
+    assert(graphdriver != nullptr && graphmode != nullptr && "initgraph stores into the driver and mode variables");
     if (state.machine != nullptr) closegraph();
     pc::Machine& machine = pc::machine();
     const auto detected = *graphdriver == 0 ? detect(machine.adapter()) : std::nullopt;

@@ -1,7 +1,10 @@
 // The driver-file format: round trip, and each malformed field rejected for its own reason.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -108,6 +111,21 @@ TEST(DriverFile, AnEntryForOneAdapterWinsOverTheSharedOne) {
     EXPECT_EQ(colour->height, 200);
     EXPECT_EQ(colour->palette, pc::standard_palette());
     EXPECT_EQ(graphics::find_mode(egavga, 3, 9), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The files the build wrote next to the programs are the standard drivers, byte for byte.
+TEST(DriverFile, TheBuildWroteTheFourDrivers) {
+    for (const auto& driver : graphics::standard_drivers()) {
+        const auto path = std::filesystem::path(RETROPC_BIN_DIR) / graphics::driver_file_name(driver.name);
+        std::ifstream in(path, std::ios::binary);
+        ASSERT_TRUE(in) << path;
+        const Bytes file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(file, graphics::encode_driver(driver)) << path;
+    }
 }
 
 }  // namespace
