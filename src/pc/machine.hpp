@@ -131,7 +131,8 @@ private:
     bool finished_ = false;
 };
 
-// The machine of this process, booted from RETROPC_* on first use. A malformed setting or
+// The machine of this process, booted from RETROPC_* on first use (defined with the
+// backends, which only programs and their tests link). A malformed setting or
 // a backend that cannot start is one line on standard error and exit status 2.
 [[nodiscard]] Machine& machine();
 
