@@ -8,19 +8,26 @@ namespace ginger {
 
 using namespace screen;
 
-void run() {
-    select_video_mode(screen_mode);
+void start_orbit() {
     extent = 12;
     set_window(-extent, -extent, extent, extent, 0);
     orbit_x = -0.1f;
     orbit_y = 0;
-    for (;;) {
-        step_count = static_cast<Single>(step_count + 1.0L);
-        gingerbread_step();
-        if (screen_mode == 12) set_color(step_colour());
-        plot_point(orbit_x, orbit_y);
-        if (!text_equal(read_key(), "")) break;
-    }
+}
+
+void plot_next_point() {
+    step_count = static_cast<Single>(step_count + 1.0L);
+    gingerbread_step();
+    if (screen_mode == 12) set_color(step_colour());
+    plot_point(orbit_x, orbit_y);
+}
+
+void run() {
+    select_video_mode(screen_mode);
+    start_orbit();
+    do {
+        plot_next_point();
+    } while (text_equal(read_key(), ""));
     end_program();
 }
 

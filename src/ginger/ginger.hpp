@@ -30,7 +30,13 @@ inline void gingerbread_step() {
     return static_cast<std::int16_t>(screen::remainder_of(screen::to_int32(step_count), 15));
 }
 
-// The whole program: the menu, the window, then steps until a key. Does not return.
+// After the menu: the window from (-extent, -extent) to (extent, extent), the start point.
+void start_orbit();
+
+// One pass of the main loop up to the key check: count, step, colour (mode 12), point.
+void plot_next_point();
+
+// The whole program: the menu, the start, then points until a key. Does not return.
 [[noreturn]] void run();
 
 }  // namespace ginger

@@ -49,6 +49,7 @@ void Runtime::enter_mode(ScreenMode mode) {
     width_ = mode_.video.width;
     height_ = mode_.video.height;
     foreground_ = mode_.default_foreground;
+    colour_limit_ = mode_.number == 2 || mode_.number == 3 ? 0 : graphics() ? mode_.video.colours() : 16;
     has_window_ = false;
     home_cursor_and_centre();
 }
@@ -84,13 +85,6 @@ void Runtime::set_window(float x1, float y1, float x2, float y2, std::int16_t y_
     sy_ = static_cast<double>(static_cast<long double>(height_ - 1) /
                               (static_cast<long double>(y2_) - static_cast<long double>(y1_)));
     has_window_ = true;
-}
-
-void Runtime::set_color(std::int16_t colour, const Place& where) {
-    // Modes 2 and 3 have no colour choice; the text mode takes the 16 text colours.
-    const int colours = graphics() ? mode_.video.colours() : 16;
-    if (mode_.number == 2 || mode_.number == 3 || colour < 0 || colour >= colours) fail(illegal_function_call, where);
-    foreground_ = static_cast<std::uint8_t>(colour);
 }
 
 void Runtime::locate_cursor(std::int16_t row, std::int16_t column, const Place& where) {

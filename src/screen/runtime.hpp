@@ -24,7 +24,12 @@ public:
     void set_screen_mode(std::int16_t mode, const Place& where);
     void clear_screen();
     void set_window(float x1, float y1, float x2, float y2, std::int16_t y_down, const Place& where);
-    void set_color(std::int16_t colour, const Place& where);
+    // Modes 2 and 3 have no colour choice; the text mode takes the 16 text colours.
+    void set_color(std::int16_t colour, const Place& where) {
+        if (colour < 0 || colour >= colour_limit_) [[unlikely]]
+            fail(illegal_function_call, where);
+        foreground_ = static_cast<std::uint8_t>(colour);
+    }
     void locate_cursor(std::int16_t row, std::int16_t column, const Place& where);
     void print_line(std::string_view text);
     [[nodiscard]] float input_number(std::string_view prompt);
@@ -99,6 +104,7 @@ private:
     int width_ = 0;
     int height_ = 0;
     std::uint8_t foreground_ = 7;
+    int colour_limit_ = 16;  // set_color takes 0 to this - 1; 0 where it is refused
 
     bool has_window_ = false;
     bool y_down_ = false;

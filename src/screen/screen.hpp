@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string_view>
 
 #include "screen/error_report.hpp"
@@ -42,9 +43,21 @@ inline void print_line(std::string_view text) { program_runtime().print_line(tex
 
 // ---- numeric helpers
 
-// To the nearest integer, ties to even; out of range is the run-time error "Overflow".
-[[nodiscard]] std::int16_t to_int16(Extended value, const Place& where = Place::current());
-[[nodiscard]] std::int32_t to_int32(Extended value, const Place& where = Place::current());
+// To the nearest integer, ties to even; out of range (or NaN) is the run-time error
+// "Overflow". lrintl, not nearbyintl: it costs no floating-point environment round trip.
+template <typename Integer>
+[[nodiscard]] Integer nearest_integer(Extended value, const Place& where) {
+    const long rounded = lrintl(value);  // LONG_MIN for NaN and values beyond long
+    if (rounded < std::numeric_limits<Integer>::min() || rounded > std::numeric_limits<Integer>::max()) [[unlikely]]
+        program_runtime().fail(overflow_message, where);
+    return static_cast<Integer>(rounded);
+}
+[[nodiscard]] inline std::int16_t to_int16(Extended value, const Place& where = Place::current()) {
+    return nearest_integer<std::int16_t>(value, where);
+}
+[[nodiscard]] inline std::int32_t to_int32(Extended value, const Place& where = Place::current()) {
+    return nearest_integer<std::int32_t>(value, where);
+}
 // Toward minus infinity, to a whole number.
 [[nodiscard]] inline Extended floor_of(Extended value) { return std::floor(value); }
 [[nodiscard]] inline Extended sine(Extended radians) { return std::sin(radians); }
@@ -52,8 +65,14 @@ inline void print_line(std::string_view text) { program_runtime().print_line(tex
 [[nodiscard]] inline Extended absolute(Extended value) { return std::fabs(value); }
 // Truncating division; the remainder takes the dividend's sign. Divisor 0 is the
 // run-time error "Division by zero".
-[[nodiscard]] std::int32_t remainder_of(std::int32_t dividend, std::int32_t divisor,
-                                        const Place& where = Place::current());
+[[nodiscard]] inline std::int32_t remainder_of(std::int32_t dividend, std::int32_t divisor,
+                                               const Place& where = Place::current()) {
+    if (divisor == 0) [[unlikely]]
+        program_runtime().fail(division_by_zero, where);
+    // INT32_MIN % -1 would trap; its remainder is 0.
+    if (divisor == -1) return 0;
+    return dividend % divisor;
+}
 
 // ---- text helpers (assignment is the type's own)
 

@@ -1,0 +1,98 @@
+// ginger's loop, headless, against a bare loop that does the same arithmetic and the same
+// byte store, run side by side; the ratio of their times is printed at the end.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ginger/ginger.hpp"
+
+namespace {
+
+constexpr int steps_per_iteration = 1000;
+
+// The program's own loop body and key check, over the program's run-time in mode 12.
+void ginger_loop(benchmark::State& state) {
+    static const bool ready = [] {
+        screen::set_screen_mode(12);
+        ginger::screen_mode = 12;
+        ginger::start_orbit();
+        return true;
+    }();
+    benchmark::DoNotOptimize(ready);
+    for (auto _ : state) {
+        for (int i = 0; i < steps_per_iteration; ++i) {
+            ginger::plot_next_point();
+            if (!screen::text_equal(screen::read_key(), "")) state.SkipWithError("a key arrived");
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * steps_per_iteration);
+}
+
+// The same arithmetic and the same byte store, nothing else.
+void bare_loop(benchmark::State& state) {
+    std::vector<std::uint8_t> pixels(640 * 480);
+    const auto sx = static_cast<double>(639.0L / 24.0L);
+    const auto sy = static_cast<double>(479.0L / 24.0L);
+    float x = -0.1f;
+    float y = 0;
+    float count = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < steps_per_iteration; ++i) {
+            count = static_cast<float>(count + 1.0L);
+            const float before = x;
+            x = static_cast<float>((1.0L - y) + std::fabs(static_cast<long double>(before)));
+            y = before;
+            const auto colour = static_cast<std::uint8_t>(static_cast<std::int32_t>(lrintl(count)) % 15);
+            const long column = lrintl((static_cast<long double>(x) + 12.0L) * sx);
+            const long row = lrintl((12.0L - static_cast<long double>(y)) * sy);
+            if (column >= 0 && column < 640 && row >= 0 && row < 480) pixels[std::size_t(row) * 640 + column] = colour;
+        }
+        benchmark::DoNotOptimize(pixels.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * steps_per_iteration);
+}
+
+BENCHMARK(ginger_loop);
+BENCHMARK(bare_loop);
+
+// Prints as usual and keeps each benchmark's time per iteration for the ratio.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const auto& run : runs) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    [[nodiscard]] double time_of(const std::string& name) const {
+        const auto found = times_.find(name);
+        return found == times_.end() ? 0.0 : found->second;
+    }
+
+private:
+    std::map<std::string, double> times_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Headless, and a key script that holds its one key back for good: the loop never
+    // stops and standard input is left alone.
+    ::setenv("RETROPC_DISPLAY", "headless", 1);
+    ::setenv("RETROPC_KEYS", "<wait:18446744073709551615>x", 1);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double ginger = reporter.time_of("ginger_loop");
+    const double bare = reporter.time_of("bare_loop");
+    if (ginger > 0 && bare > 0) {
+        std::printf("ginger loop / bare loop: %.3f (target within 1.5, aim 1.2)\n", ginger / bare);
+    }
+    benchmark::Shutdown();
+    return 0;
+}
