@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cerrno>
+#include <chrono>
 
 #include "pc/terminal_keys.hpp"
 #include "pc/terminal_mode.hpp"
@@ -113,8 +114,10 @@ public:
         std::array<char, read_chunk> buffer{};
         const ssize_t count = read_available(fd_, buffer);
         if (count == 0) ended_ = true;
-        TerminalInput input = count > 0 ? parser_.feed({buffer.data(), static_cast<std::size_t>(count)})
-                                        : parser_.flush();
+        const auto now = std::chrono::steady_clock::now();
+        TerminalInput input = count > 0    ? parser_.feed({buffer.data(), static_cast<std::size_t>(count)}, now)
+                              : count == 0 ? parser_.flush()
+                                           : parser_.idle(now);
         for (const Key& key : input.keys) keys.push(key);
         return input.interrupt ? PollResult::interrupt : PollResult::keys_as_available;
     }

@@ -1,56 +1,255 @@
 #include "pc/terminal_keys.hpp"
 
 #include <array>
-#include <optional>
 
 namespace pc {
 namespace {
 
+// A sequence longer than this without its final byte is dropped, so a stray Esc cannot
+// swallow what is typed after it.
 constexpr std::size_t max_sequence_length = 32;
+// Operating-system strings (a kitty graphics reply, an OSC reply) may run longer.
+constexpr std::size_t max_string_length = 512;
+
+// Modifier bits as xterm counts them in "CSI 1 ; 1+bits X".
+enum Modifier : std::uint8_t { none = 0, shift = 1, alt = 2, ctrl = 4 };
 
 struct FinalKey {
     char final_byte;
-    std::uint8_t scan;
+    Key key;
+    std::uint8_t implied = none;  // rxvt says the modifier in the final byte
 };
 
-// CSI <mods> A and SS3 A alike.
-constexpr std::array<FinalKey, 10> letter_keys{{
-    {'A', scan::up}, {'B', scan::down}, {'C', scan::right}, {'D', scan::left}, {'H', scan::home},
-    {'F', scan::end}, {'P', scan::f1}, {'Q', scan::f1 + 1}, {'R', scan::f1 + 2}, {'S', scan::f1 + 3},
+constexpr Key ext(std::uint8_t code) { return extended_key(code); }
+constexpr Key ext_offset(std::uint8_t code, int offset) { return extended_key(static_cast<std::uint8_t>(code + offset)); }
+constexpr std::uint8_t shift_tab_scan = 0x0F;
+
+// CSI [1 ; mods] X: xterm, VT220, tmux, rxvt's shifted arrows.
+constexpr std::array<FinalKey, 16> csi_letter_keys{{
+    {'A', ext(scan::up)},       {'B', ext(scan::down)},     {'C', ext(scan::right)},
+    {'D', ext(scan::left)},     {'H', ext(scan::home)},     {'F', ext(scan::end)},
+    {'P', ext(scan::f1)},       {'Q', ext_offset(scan::f1, 1)}, {'R', ext_offset(scan::f1, 2)},
+    {'S', ext_offset(scan::f1, 3)}, {'Z', ext(shift_tab_scan)},
+    {'a', ext(scan::up), shift}, {'b', ext(scan::down), shift}, {'c', ext(scan::right), shift},
+    {'d', ext(scan::left), shift}, {'G', Key{'5', 0}},  // the keypad's middle key (Linux console)
 }};
 
-struct TildeKey {
-    int number;
-    std::uint8_t scan;
-};
-
-// CSI n ~ as xterm, the Linux console and rxvt send them.
-constexpr std::array<TildeKey, 18> tilde_keys{{
-    {1, scan::home},       {2, scan::insert},     {3, scan::del},        {4, scan::end},
-    {5, scan::page_up},    {6, scan::page_down},  {7, scan::home},       {8, scan::end},
-    {11, scan::f1},        {12, scan::f1 + 1},    {13, scan::f1 + 2},    {14, scan::f1 + 3},
-    {15, scan::f1 + 4},    {17, scan::f1 + 5},    {18, scan::f1 + 6},    {19, scan::f1 + 7},
-    {20, scan::f1 + 8},    {21, scan::f1 + 9},
+// SS3 [mods] X: application cursor keys, VT100 F1-F4, the application keypad, rxvt's
+// Ctrl+arrows.
+constexpr std::array<FinalKey, 31> ss3_keys{{
+    {'A', ext(scan::up)},   {'B', ext(scan::down)}, {'C', ext(scan::right)}, {'D', ext(scan::left)},
+    {'H', ext(scan::home)}, {'F', ext(scan::end)},  {'P', ext(scan::f1)},    {'Q', ext_offset(scan::f1, 1)},
+    {'R', ext_offset(scan::f1, 2)}, {'S', ext_offset(scan::f1, 3)}, {'M', enter_key},
+    {'a', ext(scan::up), ctrl}, {'b', ext(scan::down), ctrl}, {'c', ext(scan::right), ctrl},
+    {'d', ext(scan::left), ctrl},
+    {'j', Key{'*', 0}}, {'k', Key{'+', 0}}, {'l', Key{',', 0}}, {'m', Key{'-', 0}}, {'n', Key{'.', 0}},
+    {'o', Key{'/', 0}}, {'p', Key{'0', 0}}, {'q', Key{'1', 0}}, {'r', Key{'2', 0}}, {'s', Key{'3', 0}},
+    {'t', Key{'4', 0}}, {'u', Key{'5', 0}}, {'v', Key{'6', 0}}, {'w', Key{'7', 0}}, {'x', Key{'8', 0}},
+    {'y', Key{'9', 0}},
 }};
-
-std::optional<std::uint8_t> letter_scan(char final_byte) {
-    for (const auto& entry : letter_keys) {
-        if (entry.final_byte == final_byte) return entry.scan;
-    }
-    return std::nullopt;
-}
-
-std::optional<std::uint8_t> tilde_scan(int number) {
-    for (const auto& entry : tilde_keys) {
-        if (entry.number == number) return entry.scan;
-    }
-    return std::nullopt;
-}
 
 // The Linux console's F1-F5: CSI [ A .. CSI [ E.
-std::optional<std::uint8_t> linux_function_scan(char final_byte) {
-    if (final_byte >= 'A' && final_byte <= 'E') return static_cast<std::uint8_t>(scan::f1 + (final_byte - 'A'));
+constexpr std::array<FinalKey, 5> linux_function_keys{{
+    {'A', ext(scan::f1)}, {'B', ext_offset(scan::f1, 1)}, {'C', ext_offset(scan::f1, 2)},
+    {'D', ext_offset(scan::f1, 3)}, {'E', ext_offset(scan::f1, 4)},
+}};
+
+struct NumberKey {
+    int number;
+    Key key;
+    std::uint8_t implied = none;
+};
+
+// CSI n ~ as xterm, VT220, the Linux console and rxvt send them. rxvt sends Shift+F3..F10
+// as the VT220's F13..F20; 23 and 24 (F11, F12) have no key on the PC these programs knew.
+constexpr std::array<NumberKey, 26> numbered_keys{{
+    {1, ext(scan::home)},  {2, ext(scan::insert)}, {3, ext(scan::del)},      {4, ext(scan::end)},
+    {5, ext(scan::page_up)}, {6, ext(scan::page_down)}, {7, ext(scan::home)}, {8, ext(scan::end)},
+    {11, ext(scan::f1)},   {12, ext_offset(scan::f1, 1)}, {13, ext_offset(scan::f1, 2)},
+    {14, ext_offset(scan::f1, 3)}, {15, ext_offset(scan::f1, 4)}, {17, ext_offset(scan::f1, 5)},
+    {18, ext_offset(scan::f1, 6)}, {19, ext_offset(scan::f1, 7)}, {20, ext_offset(scan::f1, 8)},
+    {21, ext_offset(scan::f1, 9)},
+    {25, ext_offset(scan::f1, 2), shift}, {26, ext_offset(scan::f1, 3), shift},
+    {28, ext_offset(scan::f1, 4), shift}, {29, ext_offset(scan::f1, 5), shift},
+    {31, ext_offset(scan::f1, 6), shift}, {32, ext_offset(scan::f1, 7), shift},
+    {33, ext_offset(scan::f1, 8), shift}, {34, ext_offset(scan::f1, 9), shift},
+}};
+
+// rxvt's final bytes after a number: the modifier they stand for.
+struct NumberFinal {
+    char final_byte;
+    std::uint8_t implied;
+};
+constexpr std::array<NumberFinal, 4> number_finals{{{'~', none}, {'$', shift}, {'^', ctrl}, {'@', ctrl | shift}}};
+
+// What a modifier makes of a key on the PC; 0 keeps the plain key (the PC had no code).
+// The BIOS looks at Alt first, then Ctrl, then Shift.
+struct ModifiedKeys {
+    std::uint8_t first;
+    std::uint8_t count;
+    std::uint8_t shift, ctrl, alt;
+};
+constexpr std::array<ModifiedKeys, 7> modified_keys{{
+    {scan::f1, 10, 0x54, 0x5E, 0x68},
+    {scan::left, 1, 0, 0x73, 0},
+    {scan::right, 1, 0, 0x74, 0},
+    {scan::end, 1, 0, 0x75, 0},
+    {scan::page_down, 1, 0, 0x76, 0},
+    {scan::home, 1, 0, 0x77, 0},
+    {scan::page_up, 1, 0, 0x84, 0},
+}};
+
+// Sequence introducers after Esc that open a string ended by ST or BEL.
+constexpr std::array<char, 2> string_introducers{{'_', ']'}};
+
+constexpr std::string_view paste_end = "\x1b[201~";
+
+Key with_modifiers(Key key, std::uint8_t modifiers) {
+    if (!key.extended() || modifiers == none) return key;
+    for (const auto& entry : modified_keys) {
+        if (key.scan < entry.first || key.scan >= entry.first + entry.count) continue;
+        const int offset = key.scan - entry.first;
+        for (const auto& [bit, base] : {std::pair{alt, entry.alt}, {ctrl, entry.ctrl}, {shift, entry.shift}}) {
+            if ((modifiers & bit) != 0 && base != 0) return ext_offset(base, offset);
+        }
+    }
+    return key;
+}
+
+template <std::size_t N>
+const FinalKey* find_final(const std::array<FinalKey, N>& table, char final_byte) {
+    for (const auto& entry : table) {
+        if (entry.final_byte == final_byte) return &entry;
+    }
+    return nullptr;
+}
+
+// The numbers of "n ; m": absent ones are 0; digits beyond four are ignored.
+struct Parameters {
+    std::array<int, 2> values{};
+    int count = 0;
+    bool private_marker = false;  // '<' '=' '>' '?': replies and mouse reports, never keys
+};
+
+Parameters read_parameters(std::string_view text) {
+    Parameters parameters;
+    if (!text.empty() && text.front() >= '<' && text.front() <= '?') parameters.private_marker = true;
+    std::size_t index = 0;
+    bool seen = false;
+    for (char c : text) {
+        if (c == ';') {
+            ++index;
+            continue;
+        }
+        if (c < '0' || c > '9' || index >= parameters.values.size()) continue;
+        int& value = parameters.values[index];
+        if (value < 10000) value = value * 10 + (c - '0');
+        seen = true;
+        parameters.count = static_cast<int>(index) + 1;
+    }
+    if (!seen) parameters.count = 0;
+    return parameters;
+}
+
+// xterm's modifier parameter is 1 + the bits.
+std::uint8_t modifier_bits(int parameter) {
+    return parameter > 1 ? static_cast<std::uint8_t>((parameter - 1) & (shift | alt | ctrl)) : std::uint8_t{none};
+}
+
+enum class Match { complete, incomplete, not_a_sequence };
+
+struct Sequence {
+    Match match = Match::not_a_sequence;
+    std::size_t length = 0;
+    std::optional<Key> key;
+    bool starts_paste = false;
+};
+
+Sequence complete(std::size_t length, std::optional<Key> key = std::nullopt) {
+    return Sequence{Match::complete, length, key, false};
+}
+
+Sequence incomplete() { return Sequence{Match::incomplete, 0, std::nullopt, false}; }
+Sequence not_a_sequence() { return Sequence{Match::not_a_sequence, 0, std::nullopt, false}; }
+Sequence starts_paste(std::size_t length) { return Sequence{Match::complete, length, std::nullopt, true}; }
+
+bool is_final(unsigned char c) { return c >= 0x40 && c <= 0x7E; }
+
+std::optional<Key> numbered_key(const Parameters& parameters, std::uint8_t implied) {
+    for (const auto& entry : numbered_keys) {
+        if (entry.number != parameters.values[0]) continue;
+        return with_modifiers(entry.key, static_cast<std::uint8_t>(entry.implied | implied | modifier_bits(parameters.values[1])));
+    }
     return std::nullopt;
+}
+
+Sequence match_csi(std::string_view s) {
+    if (s.size() < 3) return incomplete();
+    if (s[2] == '[') {
+        if (s.size() < 4) return incomplete();
+        const FinalKey* entry = find_final(linux_function_keys, s[3]);
+        return complete(4, entry ? std::optional<Key>(entry->key) : std::nullopt);
+    }
+    std::size_t j = 2;
+    for (; j < s.size() && j < max_sequence_length; ++j) {
+        const auto c = static_cast<unsigned char>(s[j]);
+        if (is_final(c)) break;
+        // rxvt's Shift form "CSI n $" ends where a standard intermediate would not.
+        if (c == '$' && j > 2 && s[2] >= '0' && s[2] <= '9') break;
+        if (c < 0x20 || c > 0x3F) return complete(j);  // broken off by a stray byte, which is kept
+    }
+    if (j >= max_sequence_length) return complete(j);
+    if (j >= s.size()) return incomplete();
+    const char final_byte = s[j];
+    const Parameters parameters = read_parameters(s.substr(2, j - 2));
+    if (parameters.private_marker) return complete(j + 1);
+    for (const auto& [number_final, implied] : number_finals) {
+        if (final_byte != number_final) continue;
+        if (final_byte == '~' && parameters.values[0] == 200) return starts_paste(j + 1);
+        return complete(j + 1, numbered_key(parameters, implied));
+    }
+    const FinalKey* entry = find_final(csi_letter_keys, final_byte);
+    if (entry == nullptr) return complete(j + 1);
+    return complete(j + 1, with_modifiers(entry->key, static_cast<std::uint8_t>(entry->implied | modifier_bits(parameters.values[1]))));
+}
+
+Sequence match_ss3(std::string_view s) {
+    std::size_t j = 2;
+    while (j < s.size() && j < max_sequence_length && ((s[j] >= '0' && s[j] <= '9') || s[j] == ';')) ++j;
+    if (j >= max_sequence_length) return complete(j);
+    if (j >= s.size()) return incomplete();
+    if (!is_final(static_cast<unsigned char>(s[j]))) return not_a_sequence();
+    const FinalKey* entry = find_final(ss3_keys, s[j]);
+    if (entry == nullptr) return complete(j + 1);
+    // Some terminals put the modifier straight after SS3 ("ESC O 5 A"): the last number.
+    const Parameters parameters = read_parameters(s.substr(2, j - 2));
+    const int modifier = parameters.count > 0 ? parameters.values[parameters.count - 1] : 0;
+    return complete(j + 1, with_modifiers(entry->key, static_cast<std::uint8_t>(entry->implied | modifier_bits(modifier))));
+}
+
+// ESC _ ... ST and ESC ] ... ST or BEL: replies to queries, never keys.
+Sequence match_string(std::string_view s) {
+    for (std::size_t j = 2; j < s.size() && j < max_string_length; ++j) {
+        if (s[j] == '\a') return complete(j + 1);
+        if (s[j] == '\x1b') {
+            if (j + 1 >= s.size()) return incomplete();
+            return complete(s[j + 1] == '\\' ? j + 2 : j);
+        }
+    }
+    if (s.size() >= max_string_length) return complete(max_string_length);
+    return incomplete();
+}
+
+// `s` starts with Esc.
+Sequence match_sequence(std::string_view s) {
+    if (s.size() < 2) return incomplete();
+    if (s[1] == '[') return match_csi(s);
+    if (s[1] == 'O') return match_ss3(s);
+    for (char introducer : string_introducers) {
+        if (s[1] == introducer) return match_string(s);
+    }
+    // Alt+key arrives as Esc then the key: the PC had no such key, so the Esc stands alone.
+    return not_a_sequence();
 }
 
 Key plain_byte_key(unsigned char byte) {
@@ -59,22 +258,19 @@ Key plain_byte_key(unsigned char byte) {
     return byte_key(byte);
 }
 
-int first_parameter(std::string_view parameters) {
-    int value = 0;
-    for (char c : parameters) {
-        if (c < '0' || c > '9') break;
-        value = value * 10 + (c - '0');
-        if (value > 9999) break;
-    }
-    return value;
-}
-
 }  // namespace
 
-TerminalInput TerminalKeyParser::feed(std::string_view bytes) {
+TerminalInput TerminalKeyParser::feed(std::string_view bytes, Clock::time_point now) {
     pending_.append(bytes);
+    last_arrival_ = now;
     TerminalInput out;
     parse(out, false);
+    return out;
+}
+
+TerminalInput TerminalKeyParser::idle(Clock::time_point now) {
+    TerminalInput out;
+    if (!pending_.empty() && now - last_arrival_ >= escape_pause) parse(out, true);
     return out;
 }
 
@@ -84,101 +280,61 @@ TerminalInput TerminalKeyParser::flush() {
     return out;
 }
 
+std::optional<TerminalKeyParser::Clock::time_point> TerminalKeyParser::pause_deadline() const {
+    if (pending_.empty()) return std::nullopt;
+    return last_arrival_ + escape_pause;
+}
+
+// Pasted text is typed as it stands until the end marker; CR LF is one Enter and Ctrl+C
+// is a character, not an interrupt. Returns false to wait for more bytes.
+bool TerminalKeyParser::parse_paste(TerminalInput& out, std::size_t& i, bool at_pause) {
+    const std::string_view rest = std::string_view(pending_).substr(i);
+    if (rest.starts_with(paste_end)) {
+        in_paste_ = false;
+        i += paste_end.size();
+        return true;
+    }
+    if (!at_pause && rest.size() < paste_end.size() && paste_end.starts_with(rest)) return false;
+    const auto byte = static_cast<unsigned char>(rest.front());
+    const bool after_cr = paste_after_cr_;
+    paste_after_cr_ = byte == '\r';
+    if (!(byte == '\n' && after_cr)) out.keys.push_back(plain_byte_key(byte));
+    ++i;
+    return true;
+}
+
 void TerminalKeyParser::parse(TerminalInput& out, bool at_pause) {
     std::size_t i = 0;
-    const auto emit = [&out](Key key) { out.keys.push_back(key); };
     while (i < pending_.size()) {
-        const auto byte = static_cast<unsigned char>(pending_[i]);
         if (in_paste_) {
-            // Bracketed paste is typed text until ESC [ 201 ~.
-            constexpr std::string_view paste_end = "\x1b[201~";
-            if (pending_.compare(i, paste_end.size(), paste_end) == 0) {
-                in_paste_ = false;
-                i += paste_end.size();
-                continue;
-            }
-            if (byte == 0x1B && pending_.size() - i < paste_end.size() && !at_pause) break;
-            emit(plain_byte_key(byte));
-            ++i;
+            if (!parse_paste(out, i, at_pause)) break;
             continue;
         }
+        const auto byte = static_cast<unsigned char>(pending_[i]);
         if (byte == 0x03) {
             out.interrupt = true;
             ++i;
             continue;
         }
         if (byte != 0x1B) {
-            emit(plain_byte_key(byte));
+            out.keys.push_back(plain_byte_key(byte));
             ++i;
             continue;
         }
-        // An escape sequence, or a lone Esc.
-        if (i + 1 >= pending_.size()) {
-            if (at_pause) {
-                emit(escape_key);
-                ++i;
-            }
-            break;
-        }
-        const char introducer = pending_[i + 1];
-        if (introducer == 'O') {
-            if (i + 2 >= pending_.size()) {
-                if (!at_pause) break;
-                emit(escape_key);
-                ++i;
-                continue;
-            }
-            if (auto code = letter_scan(pending_[i + 2])) emit(extended_key(*code));
-            i += 3;
-            continue;
-        }
-        if (introducer != '[') {
-            // Alt+key arrives as ESC key: the PC had no such key, so the Esc stands alone.
-            emit(escape_key);
+        const Sequence sequence = match_sequence(std::string_view(pending_).substr(i));
+        if (sequence.match == Match::incomplete && !at_pause) break;
+        if (sequence.match != Match::complete) {
+            // A lone Esc, or Esc and bytes that did not become a sequence: typed as they stand.
+            out.keys.push_back(escape_key);
             ++i;
             continue;
         }
-        // CSI: parameter bytes 0x30-0x3F, intermediates 0x20-0x2F, one final byte 0x40-0x7E.
-        std::size_t j = i + 2;
-        bool linux_function = false;
-        if (j < pending_.size() && pending_[j] == '[') {
-            linux_function = true;
-            ++j;
+        if (sequence.key) out.keys.push_back(*sequence.key);
+        if (sequence.starts_paste) {
+            in_paste_ = true;
+            paste_after_cr_ = false;
         }
-        while (j < pending_.size() && j - i < max_sequence_length) {
-            const auto c = static_cast<unsigned char>(pending_[j]);
-            if (c >= 0x40 && c <= 0x7E) break;
-            if (c < 0x20 || c > 0x7E) break;
-            ++j;
-        }
-        if (j >= pending_.size()) {
-            if (!at_pause && j - i < max_sequence_length) break;  // wait for the rest
-            i = j;  // too long or cut off: dropped
-            continue;
-        }
-        const auto final_byte = static_cast<unsigned char>(pending_[j]);
-        if (final_byte < 0x40 || final_byte > 0x7E) {
-            i = j;  // broken sequence: skip what was read, keep the stray byte
-            continue;
-        }
-        const std::string_view parameters(pending_.data() + i + 2 + (linux_function ? 1 : 0),
-                                          j - (i + 2 + (linux_function ? 1 : 0)));
-        const char final_char = static_cast<char>(final_byte);
-        std::optional<std::uint8_t> code;
-        if (linux_function) {
-            code = linux_function_scan(final_char);
-        } else if (final_char == '~') {
-            const int number = first_parameter(parameters);
-            if (number == 200) {
-                in_paste_ = true;
-            } else {
-                code = tilde_scan(number);
-            }
-        } else {
-            code = letter_scan(final_char);
-        }
-        if (code) emit(extended_key(*code));
-        i = j + 1;
+        i += sequence.length;
     }
     pending_.erase(0, i);
 }
