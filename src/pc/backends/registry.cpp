@@ -3,6 +3,7 @@
 #include <array>
 
 #include "pc/backends/headless.hpp"
+#include "pc/backends/terminal.hpp"
 #include "pc/display.hpp"
 
 namespace pc {
@@ -20,7 +21,7 @@ std::unique_ptr<Display> start_headless(const DisplayContext&) { return make_hea
 
 constexpr std::array<Backend, 3> backends{{
     {DisplayChoice::window, "window", nullptr},
-    {DisplayChoice::terminal, "terminal", nullptr},
+    {DisplayChoice::terminal, "terminal", make_terminal_display},
     {DisplayChoice::headless, "headless", start_headless},
 }};
 

@@ -1,0 +1,327 @@
+// The terminal backend: graphics modes in the alternate screen, as kitty graphics (our
+// PNG) or sixel where the terminal says it has them, else Unicode quadrant blocks (half
+// blocks on the Linux console) in 24-bit or 256 colours; blocks always under tmux and
+// screen. A 4:3 picture, only changed cells sent, at most 20 frames a second, redrawn
+// whole after a resize or a stop. Keys come from the core's terminal source, not from here.
+#include "pc/backends/terminal.hpp"
+
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "pc/backends/any_ink.hpp"
+#include "pc/backends/kitty_encoder.hpp"
+#include "pc/backends/sixel_encoder.hpp"
+#include "pc/backends/terminal_blocks.hpp"
+#include "pc/backends/terminal_probe.hpp"
+#include "pc/snapshot.hpp"
+#include "pc/terminal_keys.hpp"
+#include "pc/terminal_mode.hpp"
+
+namespace pc {
+namespace {
+
+constexpr auto frame_interval = std::chrono::milliseconds(50);
+constexpr auto probe_timeout = std::chrono::milliseconds(250);
+constexpr double picture_aspect = 4.0 / 3.0;
+constexpr int kitty_image_id = 1;
+
+// Alternate screen, cursor hidden, no line wrap (the last cell must not scroll), paste
+// marked, a clean screen.
+constexpr std::string_view enter_sequence = "\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[?2004h\x1b[0m\x1b[2J";
+constexpr std::string_view leave_sequence = "\x1b[0m\x1b[2J\x1b[?2004l\x1b[?7h\x1b[?25h\x1b[?1049l";
+
+// Set by the signal handlers, taken by poll().
+volatile std::sig_atomic_t resized = 0;
+volatile std::sig_atomic_t continued = 0;
+void (*chained_continue_handler)(int) = nullptr;
+
+void on_resize(int) { resized = 1; }
+void on_continue(int signal_number) {
+    continued = 1;
+    if (chained_continue_handler != nullptr) chained_continue_handler(signal_number);
+}
+
+void install_redraw_handlers() {
+    struct sigaction action {};
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    action.sa_handler = on_resize;
+    ::sigaction(SIGWINCH, &action, nullptr);
+    // The core's continue handler puts raw mode back; ours runs it, then asks for a redraw.
+    struct sigaction previous {};
+    action.sa_handler = on_continue;
+    ::sigaction(SIGCONT, &action, &previous);
+    if ((previous.sa_flags & SA_SIGINFO) == 0 && previous.sa_handler != SIG_DFL && previous.sa_handler != SIG_IGN &&
+        previous.sa_handler != on_continue) {
+        chained_continue_handler = previous.sa_handler;
+    }
+}
+
+enum class Renderer { kitty, sixel, blocks };
+
+struct TerminalLooks {
+    Renderer renderer = Renderer::blocks;
+    BlockShape shape = BlockShape::quadrants;
+    ColourDepth depth = ColourDepth::indexed_256;
+    int probed_pixel_width = 0;  // the text area's pixels from CSI 14 t, when asked
+    int probed_pixel_height = 0;
+};
+
+struct TerminalSize {
+    int columns = 80, rows = 24;
+    int pixel_width = 0, pixel_height = 0;  // 0: unknown
+};
+
+std::string environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+bool under_multiplexer() {
+    const std::string term = environment("TERM");
+    return !environment("TMUX").empty() || !environment("STY").empty() || term.starts_with("screen") ||
+           term.starts_with("tmux");
+}
+
+TerminalSize query_size(const TerminalLooks& looks) {
+    TerminalSize size;
+    winsize window{};
+    if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &window) == 0 && window.ws_col > 0 && window.ws_row > 0) {
+        size.columns = window.ws_col;
+        size.rows = window.ws_row;
+        size.pixel_width = window.ws_xpixel;
+        size.pixel_height = window.ws_ypixel;
+    }
+    if (size.pixel_width == 0 || size.pixel_height == 0) {
+        size.pixel_width = looks.probed_pixel_width;
+        size.pixel_height = looks.probed_pixel_height;
+    }
+    return size;
+}
+
+// Writes everything, holding Ctrl+Z back meanwhile so that a stop never cuts a frame
+// in two and leaves its tail on the normal screen.
+void write_out(std::string_view bytes) {
+    sigset_t stop_signals, previous;
+    sigemptyset(&stop_signals);
+    sigaddset(&stop_signals, SIGTSTP);
+    ::pthread_sigmask(SIG_BLOCK, &stop_signals, &previous);
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) break;  // the terminal went away; nothing to hand back to
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+}
+
+class TerminalDisplay final : public Display {
+public:
+    TerminalDisplay(TerminalLooks looks, std::string typed) : looks_(looks), typed_(std::move(typed)) {}
+
+    void enter_graphics(const VideoMode&) override {
+        if (!in_graphics_) {
+            std::fflush(stdout);  // text written before belongs to the normal screen
+            write_out(enter_sequence);
+            set_restore_sequence(leave_bytes());
+            in_graphics_ = true;
+        }
+        size_ = query_size(looks_);
+        sent_.reset();
+        dirty_ = false;
+    }
+
+    void leave_graphics() override {
+        if (!in_graphics_) return;
+        write_out(leave_bytes());
+        set_restore_sequence("");
+        in_graphics_ = false;
+        dirty_ = false;
+    }
+
+    void present(const Framebuffer& screen, const Palette& palette) override {
+        latest_ = screen;
+        latest_palette_ = palette;
+        dirty_ = true;
+        send_if_due(Clock::now());
+    }
+
+    DisplayEvents poll(KeyQueue& keys) override {
+        if (!typed_.empty()) {
+            // Keys typed while the terminal was being asked: they were typed first.
+            TerminalKeyParser parser;
+            TerminalInput input = parser.feed(typed_, Clock::now());
+            const TerminalInput rest = parser.flush();
+            input.keys.insert(input.keys.end(), rest.keys.begin(), rest.keys.end());
+            for (const Key& key : input.keys) keys.push(key);
+            typed_.clear();
+        }
+        if (continued != 0) {
+            continued = 0;
+            if (in_graphics_) {
+                write_out(enter_sequence);  // the stop left the alternate screen
+                redraw_all();
+            }
+        }
+        if (resized != 0) {
+            resized = 0;
+            size_ = query_size(looks_);
+            if (in_graphics_) {
+                write_out("\x1b[0m\x1b[2J");
+                redraw_all();
+            }
+        }
+        send_if_due(Clock::now());
+        return {};
+    }
+
+    [[nodiscard]] bool feeds_keys() const override { return false; }
+
+    void wait_for_event(int input_fd, Clock::time_point deadline) override {
+        if (dirty_ && in_graphics_) deadline = std::min(deadline, last_send_ + frame_interval);
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0 || resized != 0 || continued != 0) return;
+        // A resize or a continue interrupts the wait, so the redraw is not late.
+        pollfd request{input_fd, POLLIN, 0};
+        ::poll(&request, input_fd < 0 ? 0 : 1, static_cast<int>(left.count()));
+    }
+
+    void restore() noexcept override {
+        if (!in_graphics_) return;
+        try {
+            write_out(leave_bytes());
+        } catch (...) {
+            // Nothing more can be done on the way out; the restore sequence is still set.
+            return;
+        }
+        set_restore_sequence("");
+        in_graphics_ = false;
+    }
+
+private:
+    [[nodiscard]] std::string leave_bytes() const {
+        std::string bytes;
+        if (looks_.renderer == Renderer::kitty) bytes += kitty_delete(kitty_image_id);
+        bytes += leave_sequence;
+        return bytes;
+    }
+
+    void redraw_all() {
+        sent_.reset();
+        if (latest_.width() > 0) dirty_ = true;
+        last_send_ = Clock::time_point{};
+        send_if_due(Clock::now());
+    }
+
+    void send_if_due(Clock::time_point now) {
+        if (!dirty_ || !in_graphics_ || now < last_send_ + frame_interval) return;
+        dirty_ = false;
+        last_send_ = now;
+        write_out(render());
+    }
+
+    [[nodiscard]] std::string render() {
+        switch (looks_.renderer) {
+            case Renderer::kitty: return render_kitty();
+            case Renderer::sixel: return render_sixel();
+            case Renderer::blocks: break;
+        }
+        return render_blocks();
+    }
+
+    [[nodiscard]] double cell_aspect() const {
+        if (size_.pixel_width <= 0 || size_.pixel_height <= 0) return 2.0;
+        return (double(size_.pixel_height) / size_.rows) / (double(size_.pixel_width) / size_.columns);
+    }
+
+    [[nodiscard]] std::string move_to(const CellArea& area) const {
+        return "\x1b[" + std::to_string(area.top + 1) + ";" + std::to_string(area.left + 1) + "H";
+    }
+
+    std::string render_blocks() {
+        const CellArea area = fit_area(size_.columns, size_.rows, cell_aspect(), picture_aspect);
+        const Framebuffer blocks = reduce_any_ink(latest_, area.columns * blocks_across(looks_.shape),
+                                                  area.rows * blocks_down(looks_.shape));
+        CellGrid grid = block_cells(blocks, latest_palette_, looks_.shape);
+        const bool same_place = sent_ && sent_area_ == area;
+        std::string bytes = same_place ? "" : "\x1b[0m\x1b[2J";
+        bytes += draw_cells(grid, same_place ? &*sent_ : nullptr, area, looks_.depth);
+        sent_ = std::move(grid);
+        sent_area_ = area;
+        return bytes;
+    }
+
+    std::string render_kitty() {
+        const CellArea area = fit_area(size_.columns, size_.rows, cell_aspect(), picture_aspect);
+        const auto png = encode_png(latest_, latest_palette_);
+        return move_to(area) + encode_kitty(png, KittyPlacement{kitty_image_id, area.columns, area.rows});
+    }
+
+    std::string render_sixel() {
+        // One row short of the bottom: a sixel image that reaches it scrolls the screen.
+        const CellArea area = fit_area(size_.columns, std::max(size_.rows - 1, 1), cell_aspect(), picture_aspect);
+        const int cell_width = std::max(size_.pixel_width / size_.columns, 1);
+        const int cell_height = std::max(size_.pixel_height / size_.rows, 1);
+        const Framebuffer image = reduce_any_ink(latest_, area.columns * cell_width, area.rows * cell_height);
+        return move_to(area) + encode_sixel(image, latest_palette_);
+    }
+
+    TerminalLooks looks_;
+    std::string typed_;
+    TerminalSize size_;
+    bool in_graphics_ = false;
+    bool dirty_ = false;
+    Framebuffer latest_;
+    Palette latest_palette_;
+    Clock::time_point last_send_{};
+    std::optional<CellGrid> sent_;  // the cells on the terminal now, for the block renderer
+    CellArea sent_area_;
+};
+
+TerminalLooks choose_looks(const DisplayContext& context, std::string& typed) {
+    TerminalLooks looks;
+    const std::string colour_term = environment("COLORTERM");
+    if (colour_term == "truecolor" || colour_term == "24bit") looks.depth = ColourDepth::direct;
+    if (environment("TERM") == "linux") looks.shape = BlockShape::half_blocks;  // its font has no quadrants
+    if (under_multiplexer() || !context.stdin_is_terminal) return looks;
+
+    winsize window{};
+    const bool pixels_known = ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &window) == 0 && window.ws_xpixel > 0 &&
+                              window.ws_ypixel > 0;
+    const TerminalReplies replies = probe_terminal(STDIN_FILENO, STDOUT_FILENO, !pixels_known, probe_timeout);
+    typed = replies.typed;
+    looks.probed_pixel_width = replies.pixel_width;
+    looks.probed_pixel_height = replies.pixel_height;
+    const bool pixels = pixels_known || (replies.pixel_width > 0 && replies.pixel_height > 0);
+    if (replies.kitty_graphics) {
+        looks.renderer = Renderer::kitty;
+    } else if (replies.sixel && pixels) {
+        looks.renderer = Renderer::sixel;
+    }
+    return looks;
+}
+
+}  // namespace
+
+std::unique_ptr<Display> make_terminal_display(const DisplayContext& context) {
+    if (::isatty(STDOUT_FILENO) != 1) throw DisplayError("RETROPC_DISPLAY=terminal: standard output is not a terminal");
+    std::string typed;
+    const TerminalLooks looks = choose_looks(context, typed);
+    // Ctrl+C while the terminal was being asked: nothing has started, so end as it would.
+    if (typed.find('\x03') != std::string::npos) std::raise(SIGINT);
+    install_restoring_signal_handlers();
+    install_redraw_handlers();
+    return std::make_unique<TerminalDisplay>(looks, std::move(typed));
+}
+
+}  // namespace pc
