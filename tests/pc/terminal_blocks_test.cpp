@@ -117,7 +117,7 @@ TEST(DrawCells, OnlyChangedCellsAreSent) {
     const CellGrid before = block_cells(from_ascii({"1.1.1.", "......"}), palette, BlockShape::quadrants);
     const CellGrid now = block_cells(from_ascii({"1.1.14", "......"}), palette, BlockShape::quadrants);
     EXPECT_EQ(draw_cells(now, &before, CellArea{0, 0, 3, 1}, ColourDepth::indexed_256),
-              "\x1b[1;3H\x1b[38;5;19;48;5;16m\u2598");
+              "\x1b[1;3H\x1b[38;5;19;48;5;16m\u2580");  // colour 4 is lit, drawn in colour 1
     EXPECT_EQ(draw_cells(now, &now, CellArea{0, 0, 3, 1}, ColourDepth::direct), "");
 }
 
