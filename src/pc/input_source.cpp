@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cerrno>
+#include <csignal>
 #include <chrono>
 
 #include "pc/terminal_keys.hpp"
@@ -119,6 +120,9 @@ public:
                               : count == 0 ? parser_.flush()
                                            : parser_.idle(now);
         for (const Key& key : input.keys) keys.push(key);
+        // Raw mode turned the terminal's own Ctrl+Z off: stop the job as it would have, through
+        // the handler that hands the terminal back; continuing puts raw mode back.
+        if (input.suspend) ::kill(0, SIGTSTP);
         return input.interrupt ? PollResult::interrupt : PollResult::keys_as_available;
     }
     [[nodiscard]] int wait_fd() const override { return ended_ ? -1 : fd_; }

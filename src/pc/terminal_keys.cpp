@@ -311,8 +311,8 @@ void TerminalKeyParser::parse(TerminalInput& out, bool at_pause) {
             continue;
         }
         const auto byte = static_cast<unsigned char>(pending_[i]);
-        if (byte == 0x03) {
-            out.interrupt = true;
+        if (byte == 0x03 || byte == 0x1A) {
+            (byte == 0x03 ? out.interrupt : out.suspend) = true;
             ++i;
             continue;
         }

@@ -17,6 +17,7 @@ namespace pc {
 struct TerminalInput {
     std::vector<Key> keys;
     bool interrupt = false;  // Ctrl+C was typed
+    bool suspend = false;    // Ctrl+Z was typed: the job stops, as it would in cooked mode
 };
 
 class TerminalKeyParser {

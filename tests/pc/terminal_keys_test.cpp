@@ -115,6 +115,15 @@ TEST(TerminalKeyParser, CtrlCIsAnInterruptNotAKey) {
     EXPECT_EQ(describe(input.keys), describe({ch('a')}));
 }
 
+TEST(TerminalKeyParser, CtrlZAsksToStopAndIsNotAKey) {
+    TerminalKeyParser parser;
+    const TerminalInput input = parser.feed("\x1a" "b", t0);
+    EXPECT_TRUE(input.suspend);
+    EXPECT_FALSE(input.interrupt);
+    EXPECT_EQ(describe(input.keys), describe({ch('b')}));
+    EXPECT_FALSE(parser.feed("\x1b[200~\x1a\x1b[201~", t0).suspend);  // pasted, it is a character
+}
+
 TEST(TerminalKeyParser, LoneEscWaitsFortyMillisecondsOfSilence) {
     TerminalKeyParser parser;
     EXPECT_TRUE(parser.feed("\x1b", t0).keys.empty());

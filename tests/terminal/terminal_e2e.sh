@@ -1,0 +1,128 @@
+#!/usr/bin/env bash
+# The terminal backend end to end under tmux: text mode on the normal screen, graphics
+# as blocks on the alternate screen, and the terminal exactly as before (stty -a, normal
+# screen, cursor shown) after every way a program can end. Exits 77 (skipped) when tmux
+# or a program is missing.
+set -u
+
+bin_dir=${1:?usage: terminal_e2e.sh BIN_DIR}
+skip=77
+for program in binomap ginger; do
+    [[ -x $bin_dir/$program ]] || { echo "skipped: $bin_dir/$program is not built"; exit $skip; }
+done
+
+work=$(mktemp -d)
+socket="retropc-e2e-$$"
+failures=0
+trap 'tmux -L "$socket" kill-server 2>/dev/null; rm -rf "$work"' EXIT
+
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# Without a terminal on standard output the terminal backend cannot start: one line, 2.
+RETROPC_DISPLAY=terminal "$bin_dir/binomap" </dev/null >"$work/out" 2>"$work/err"
+status=$?
+[[ $status == 2 ]] || fail "RETROPC_DISPLAY=terminal without a terminal: status $status, not 2"
+[[ $(wc -l <"$work/err") == 1 ]] && grep -q 'standard output is not a terminal' "$work/err" ||
+    fail "RETROPC_DISPLAY=terminal without a terminal said: $(cat "$work/err")"
+
+command -v tmux >/dev/null || { echo "skipped: tmux is not installed"; exit $skip; }
+
+t() { tmux -L "$socket" "$@"; }
+t -f /dev/null new-session -d -s e2e -x 100 -y 30 "env -i PATH=$PATH HOME=$work TERM=screen bash --norc --noprofile"
+t set-option -t e2e remain-on-exit on >/dev/null
+
+pane() { t display-message -p -t e2e "#{$1}"; }
+screen_text() { t capture-pane -p -t e2e; }
+# Waits up to 5 s for a shell condition.
+wait_for() {
+    local i
+    for ((i = 0; i < 250; i++)); do
+        eval "$1" && return 0
+        sleep 0.02
+    done
+    return 1
+}
+blocks_shown() { screen_text | grep -q '[▘▝▀▖▌▞▛▗▚▐▜▄▙▟█]'; }
+in_alternate() { [[ $(pane alternate_on) == 1 ]]; }
+shell_line() { t send-keys -t e2e "$1" Enter; }
+program_pid() { ps -o pid= --ppid "$(pane pane_pid)" | tr -d ' ' | head -n 1; }
+
+shell_line "ulimit -c 0; PS1='$ '; cd '$bin_dir'"
+
+# Runs a program through one exit path: `start` sets it going, `end` ends it; the status
+# must be `want`, and the terminal must be as it was.
+run_case() {
+    local name=$1 command=$2 want=$3 start=$4 end=$5 failures_before=$failures
+    rm -f "$work/before" "$work/after" "$work/status"
+    shell_line "clear; stty -a >'$work/before'"
+    wait_for "[[ -s '$work/before' ]]" || { fail "$name: the shell did not answer"; return; }
+    shell_line "RETROPC_DISPLAY=terminal $command; echo \$? >'$work/status'"
+    eval "$start" || { fail "$name: did not start: $(screen_text | head -5)"; }
+    eval "$end"
+    if ! wait_for "[[ -s '$work/status' ]]"; then
+        fail "$name: did not end"
+        t send-keys -t e2e C-c
+        return
+    fi
+    local status
+    status=$(cat "$work/status")
+    [[ $status == "$want" ]] || fail "$name: status $status, want $want"
+    shell_line "stty -a >'$work/after'"
+    wait_for "[[ -s '$work/after' ]]" || { fail "$name: no stty after"; return; }
+    cmp -s "$work/before" "$work/after" || fail "$name: stty -a differs: $(diff "$work/before" "$work/after" | tr '\n' ' ')"
+    in_alternate && fail "$name: still on the alternate screen"
+    [[ $(pane cursor_flag) == 1 ]] || fail "$name: the cursor is hidden"
+    ((failures == failures_before)) && echo "ok: $name (status $status)"
+}
+
+binomap_drawn='wait_for in_alternate && t send-keys -t e2e 5 Enter && wait_for blocks_shown'
+ginger_drawn='wait_for "screen_text | grep -qi vga" && ! in_alternate && t send-keys -t e2e v && wait_for in_alternate && wait_for blocks_shown'
+signal() { kill "-$1" "$(program_pid)"; }
+
+run_case "binomap, a key after the picture" ./binomap 0 "$binomap_drawn" 't send-keys -t e2e x'
+run_case "binomap, a key during the sweep" "RETROPC_SPEED=3000 ./binomap" 0 "$binomap_drawn" 't send-keys -t e2e x'
+run_case "ginger, a key ends the plot" ./ginger 0 "$ginger_drawn" 'sleep 0.3; t send-keys -t e2e x'
+run_case "Ctrl+C" ./ginger 130 "$ginger_drawn" 't send-keys -t e2e C-c'
+run_case "SIGTERM" ./ginger 143 "$ginger_drawn" 'signal TERM'
+run_case "SIGHUP" ./ginger 129 "$ginger_drawn" 'signal HUP'
+run_case "SIGQUIT" ./ginger 131 "$ginger_drawn" 'signal QUIT'
+run_case "a crash signal" ./ginger 139 "$ginger_drawn" 'signal SEGV'
+
+# Ctrl+Z: the shell gets the terminal back as it was; fg brings the picture back, and the
+# status is the one fg reports.
+stop_and_continue() {
+    t send-keys -t e2e C-z
+    wait_for "[[ -s '$work/status' ]]" || { fail "Ctrl+Z: not stopped"; return; }
+    [[ $(cat "$work/status") == 148 ]] || fail "Ctrl+Z: status $(cat "$work/status") while stopped, want 148"
+    in_alternate && fail "Ctrl+Z: the stopped program left the alternate screen on"
+    [[ $(pane cursor_flag) == 1 ]] || fail "Ctrl+Z: the cursor is hidden while stopped"
+    rm -f "$work/status" "$work/stopped"
+    shell_line "stty -a >'$work/stopped'"
+    wait_for "[[ -s '$work/stopped' ]]" && { cmp -s "$work/before" "$work/stopped" || fail "Ctrl+Z: stty -a differs while stopped"; }
+    t send-keys -t e2e clear Enter
+    shell_line "fg; echo \$? >'$work/status'"
+    wait_for in_alternate && wait_for blocks_shown || fail "fg: the picture did not come back"
+    t send-keys -t e2e x
+}
+# binomap's finished picture does not change, so blocks after fg are a full redraw.
+run_case "Ctrl+Z, then fg" ./binomap 0 "$binomap_drawn && sleep 0.5" stop_and_continue
+
+# A resize redraws the picture whole, fitted to the new size.
+resized_picture() {
+    sleep 0.3
+    screen_text >"$work/wide"
+    t resize-window -t e2e -x 60 -y 20
+    wait_for '! screen_text | cmp -s - "$work/wide" && blocks_shown' || fail "resize: no new picture"
+    [[ $(screen_text | grep -c .) -le 20 ]] || fail "resize: picture taller than the terminal"
+    t resize-window -t e2e -x 100 -y 30  # stty -a shows the size
+    wait_for '[[ $(pane pane_height) == 30 ]]'
+    sleep 0.5
+    t send-keys -t e2e x
+}
+run_case "a resize, then a key" ./binomap 0 "$binomap_drawn" resized_picture
+
+if ((failures > 0)); then
+    echo "$failures failure(s)"
+    exit 1
+fi
+echo "all terminal exit paths hand the terminal back"
