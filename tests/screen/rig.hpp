@@ -60,6 +60,7 @@ private:
     std::unique_ptr<Runtime> runtime_;
 };
 
-inline const Place here = Place::current();
+// The place the tests name as the caller (one per test file).
+const Place here = Place::current();
 
 }  // namespace screen::testing
