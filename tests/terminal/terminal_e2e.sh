@@ -50,23 +50,23 @@ program_pid() { ps -o pid= --ppid "$(pane pane_pid)" | tr -d ' ' | head -n 1; }
 shell_line "ulimit -c 0; PS1='$ '; cd '$bin_dir'"
 
 # Runs a program through one exit path: `start` sets it going, `end` ends it; the status
-# must be `want`, and the terminal must be as it was.
+# must be `want` (`any`: the program's business), and the terminal must be as it was.
 run_case() {
     local name=$1 command=$2 want=$3 start=$4 end=$5 failures_before=$failures
     rm -f "$work/before" "$work/after" "$work/status"
     shell_line "clear; stty -a >'$work/before'"
     wait_for "[[ -s '$work/before' ]]" || { fail "$name: the shell did not answer"; return; }
-    shell_line "RETROPC_DISPLAY=terminal $command; echo \$? >'$work/status'"
+    shell_line "$command; echo \$? >'$work/status'"
     eval "$start" || { fail "$name: did not start: $(screen_text | head -5)"; }
     eval "$end"
     if ! wait_for "[[ -s '$work/status' ]]"; then
-        fail "$name: did not end"
+        fail "$name: did not end: $(screen_text | grep -v "^$" | tail -3 | tr "\n" "/")"
         t send-keys -t e2e C-c
         return
     fi
     local status
     status=$(cat "$work/status")
-    [[ $status == "$want" ]] || fail "$name: status $status, want $want"
+    [[ $want == any || $status == "$want" ]] || fail "$name: status $status, want $want"
     shell_line "stty -a >'$work/after'"
     wait_for "[[ -s '$work/after' ]]" || { fail "$name: no stty after"; return; }
     cmp -s "$work/before" "$work/after" || fail "$name: stty -a differs: $(diff "$work/before" "$work/after" | tr '\n' ' ')"
@@ -75,18 +75,20 @@ run_case() {
     ((failures == failures_before)) && echo "ok: $name (status $status)"
 }
 
+# Each command names the terminal display, but for the default choice: with no window
+# to open (no DISPLAY here), a terminal on both standard streams picks the terminal.
 binomap_drawn='wait_for in_alternate && t send-keys -t e2e 5 Enter && wait_for blocks_shown'
 ginger_drawn='wait_for "screen_text | grep -qi vga" && ! in_alternate && t send-keys -t e2e v && wait_for in_alternate && wait_for blocks_shown'
 signal() { kill "-$1" "$(program_pid)"; }
 
-run_case "binomap, a key after the picture" ./binomap 0 "$binomap_drawn" 't send-keys -t e2e x'
-run_case "binomap, a key during the sweep" "RETROPC_SPEED=3000 ./binomap" 0 "$binomap_drawn" 't send-keys -t e2e x'
-run_case "ginger, a key ends the plot" ./ginger 0 "$ginger_drawn" 'sleep 0.3; t send-keys -t e2e x'
-run_case "Ctrl+C" ./ginger 130 "$ginger_drawn" 't send-keys -t e2e C-c'
-run_case "SIGTERM" ./ginger 143 "$ginger_drawn" 'signal TERM'
-run_case "SIGHUP" ./ginger 129 "$ginger_drawn" 'signal HUP'
-run_case "SIGQUIT" ./ginger 131 "$ginger_drawn" 'signal QUIT'
-run_case "a crash signal" ./ginger 139 "$ginger_drawn" 'signal SEGV'
+run_case "binomap, a key after the picture" "RETROPC_DISPLAY=terminal ./binomap" 0 "$binomap_drawn" 't send-keys -t e2e x'
+run_case "binomap, a key during the sweep" "RETROPC_DISPLAY=terminal RETROPC_SPEED=3000 ./binomap" 0 "$binomap_drawn" 't send-keys -t e2e x'
+run_case "ginger, a key ends the plot" "RETROPC_DISPLAY=terminal ./ginger" 0 "$ginger_drawn" 'sleep 0.3; t send-keys -t e2e x'
+run_case "Ctrl+C" "RETROPC_DISPLAY=terminal ./ginger" 130 "$ginger_drawn" 't send-keys -t e2e C-c'
+run_case "SIGTERM" "RETROPC_DISPLAY=terminal ./ginger" 143 "$ginger_drawn" 'signal TERM'
+run_case "SIGHUP" "RETROPC_DISPLAY=terminal ./ginger" 129 "$ginger_drawn" 'signal HUP'
+run_case "SIGQUIT" "RETROPC_DISPLAY=terminal ./ginger" 131 "$ginger_drawn" 'signal QUIT'
+run_case "a crash signal" "RETROPC_DISPLAY=terminal ./ginger" 139 "$ginger_drawn" 'signal SEGV'
 
 # Ctrl+Z: the shell gets the terminal back as it was; fg brings the picture back, and the
 # status is the one fg reports.
@@ -105,7 +107,7 @@ stop_and_continue() {
     t send-keys -t e2e x
 }
 # binomap's finished picture does not change, so blocks after fg are a full redraw.
-run_case "Ctrl+Z, then fg" ./binomap 0 "$binomap_drawn && sleep 0.5" stop_and_continue
+run_case "Ctrl+Z, then fg" "RETROPC_DISPLAY=terminal ./binomap" 0 "$binomap_drawn && sleep 0.5" stop_and_continue
 
 # A resize redraws the picture whole, fitted to the new size.
 resized_picture() {
@@ -119,7 +121,11 @@ resized_picture() {
     sleep 0.5
     t send-keys -t e2e x
 }
-run_case "a resize, then a key" ./binomap 0 "$binomap_drawn" resized_picture
+run_case "a resize, then a key" "RETROPC_DISPLAY=terminal ./binomap" 0 "$binomap_drawn" resized_picture
+
+error_shown='wait_for "screen_text | grep -qi vga" && t send-keys -t e2e v && wait_for "screen_text | grep -q \"any key\""'
+run_case "the run-time error report" "RETROPC_DISPLAY=terminal RETROPC_ADAPTER=cga ./ginger" any "$error_shown" 'sleep 0.8; t send-keys -t e2e x'  # keys typed in its pause are dropped
+run_case "the default display, in a terminal" "env -u RETROPC_DISPLAY -u DISPLAY -u WAYLAND_DISPLAY ./binomap" 0 "$binomap_drawn" 't send-keys -t e2e x'
 
 if ((failures > 0)); then
     echo "$failures failure(s)"

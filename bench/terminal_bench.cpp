@@ -1,0 +1,243 @@
+// The terminal backend's cost: ginger's loop drawing on a pseudo-terminal against the same
+// loop headless, and the time from a key typed on the terminal to the process's end. The
+// machine boots once a process, so each run is a child of its own; the parent plays a fast
+// terminal that reads everything and answers DA1.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <thread>
+
+#include "ginger/ginger.hpp"
+#include "pc/machine.hpp"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr long steps_per_run = 60'000'000;  // about two seconds
+
+enum class Display { terminal, headless };
+
+struct Child {
+    pid_t pid = -1;
+    int master = -1;      // the terminal side, for the terminal display
+    int report = -1;      // what the child tells: its loop's time, or that it is plotting
+};
+
+void start_ginger() {
+    screen::set_screen_mode(12);
+    ginger::screen_mode = 12;
+    ginger::start_orbit();
+}
+
+// In the child: plots `steps` points (0: until a key), reporting on `report`.
+[[noreturn]] void child_main(long steps, int report) {
+    start_ginger();
+    if (steps == 0) {
+        for (long i = 0; i < 1'000'000; ++i) ginger::plot_next_point();  // warm, drawn, presented
+        const char ready = 'r';
+        if (::write(report, &ready, 1) != 1) ::_exit(3);
+        for (;;) {
+            ginger::plot_next_point();
+            if (!screen::text_equal(screen::read_key(), "")) pc::machine().exit(0);
+        }
+    }
+    const auto start = Clock::now();
+    for (long i = 0; i < steps; ++i) {
+        ginger::plot_next_point();
+        if (!screen::text_equal(screen::read_key(), "")) ::_exit(4);
+    }
+    const long long nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start).count();
+    if (::write(report, &nanoseconds, sizeof nanoseconds) != sizeof nanoseconds) ::_exit(3);
+    pc::machine().exit(0);
+}
+
+Child spawn(Display display, long steps) {
+    int pipe_fds[2];
+    if (::pipe(pipe_fds) != 0) return {};
+    Child child;
+    std::string slave_name;
+    if (display == Display::terminal) {
+        child.master = ::posix_openpt(O_RDWR | O_NOCTTY);
+        if (child.master < 0 || ::grantpt(child.master) != 0 || ::unlockpt(child.master) != 0) return {};
+        slave_name = ::ptsname(child.master);
+        winsize size{};
+        size.ws_col = 100;
+        size.ws_row = 30;
+        ::ioctl(child.master, TIOCSWINSZ, &size);
+    }
+    child.pid = ::fork();
+    if (child.pid == 0) {
+        ::close(pipe_fds[0]);
+        if (display == Display::terminal) {
+            ::setsid();
+            const int slave = ::open(slave_name.c_str(), O_RDWR);
+            ::dup2(slave, STDIN_FILENO);
+            ::dup2(slave, STDOUT_FILENO);
+            ::setenv("RETROPC_DISPLAY", "terminal", 1);
+            ::setenv("TERM", "xterm-256color", 1);
+            ::unsetenv("TMUX");
+            ::unsetenv("STY");
+        } else {
+            const int null = ::open("/dev/null", O_RDWR);
+            ::dup2(null, STDIN_FILENO);
+            ::dup2(null, STDOUT_FILENO);
+            ::setenv("RETROPC_DISPLAY", "headless", 1);
+            // The one key is held back for good: the loop never stops.
+            ::setenv("RETROPC_KEYS", "<wait:18446744073709551615>x", 1);
+        }
+        child_main(steps, pipe_fds[1]);
+    }
+    ::close(pipe_fds[1]);
+    child.report = pipe_fds[0];
+    return child;
+}
+
+// A fast terminal: reads all the child writes and answers the device attributes query.
+class TerminalReader {
+public:
+    TerminalReader(int master, long long& total) : master_(master), total_(total), thread_([this] { run(); }) {}
+    ~TerminalReader() {
+        thread_.join();
+        total_ += bytes_;
+    }
+
+private:
+    void run() {
+        char buffer[65536];
+        std::string tail;
+        for (;;) {
+            const ssize_t count = ::read(master_, buffer, sizeof buffer);
+            if (count <= 0) return;  // the child closed its side
+            bytes_ += count;
+            tail.append(buffer, static_cast<std::size_t>(count));
+            if (tail.find("\x1b[c") != std::string::npos) {
+                const char reply[] = "\x1b[?62;22c";
+                if (::write(master_, reply, sizeof reply - 1) < 0) return;
+            }
+            if (tail.size() > 16) tail.erase(0, tail.size() - 16);
+        }
+    }
+    int master_;
+    long long& total_;
+    std::atomic<long long> bytes_{0};
+    std::thread thread_;
+};
+
+bool read_all(int fd, void* data, std::size_t size) {
+    auto* bytes = static_cast<char*>(data);
+    while (size > 0) {
+        const ssize_t count = ::read(fd, bytes, size);
+        if (count <= 0) return false;
+        bytes += count;
+        size -= static_cast<std::size_t>(count);
+    }
+    return true;
+}
+
+int wait_child(pid_t pid) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+void ginger_throughput(benchmark::State& state, Display display) {
+    long long written = 0;
+    for (auto _ : state) {
+        Child child = spawn(display, steps_per_run);
+        if (child.pid <= 0) {
+            state.SkipWithError("cannot start the child");
+            return;
+        }
+        std::unique_ptr<TerminalReader> reader;
+        if (child.master >= 0) reader = std::make_unique<TerminalReader>(child.master, written);
+        long long nanoseconds = 0;
+        const bool reported = read_all(child.report, &nanoseconds, sizeof nanoseconds);
+        const int status = wait_child(child.pid);
+        if (reader != nullptr) {
+            reader.reset();  // joins once the child's side has closed
+        }
+        ::close(child.report);
+        if (child.master >= 0) ::close(child.master);
+        if (!reported || status != 0) {
+            state.SkipWithError("the child failed");
+            return;
+        }
+        state.SetIterationTime(double(nanoseconds) / 1e9);
+    }
+    state.SetItemsProcessed(state.iterations() * steps_per_run);
+    // What reached the terminal: proof that the terminal display drew, and its cost in bytes.
+    state.counters["terminal_bytes_per_run"] = double(written) / double(state.iterations());
+}
+
+void key_to_exit(benchmark::State& state) {
+    for (auto _ : state) {
+        Child child = spawn(Display::terminal, 0);
+        if (child.pid <= 0) {
+            state.SkipWithError("cannot start the child");
+            return;
+        }
+        long long written = 0;
+        TerminalReader reader(child.master, written);
+        char ready = 0;
+        if (!read_all(child.report, &ready, 1)) {
+            state.SkipWithError("the child did not start plotting");
+            wait_child(child.pid);
+            return;
+        }
+        const auto typed = Clock::now();
+        if (::write(child.master, "x", 1) != 1) state.SkipWithError("cannot type");
+        const int status = wait_child(child.pid);
+        const auto ended = Clock::now();
+        if (status != 0) state.SkipWithError("the child failed");
+        state.SetIterationTime(std::chrono::duration<double>(ended - typed).count());
+        ::close(child.report);
+        ::close(child.master);
+    }
+}
+
+BENCHMARK_CAPTURE(ginger_throughput, headless, Display::headless)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ginger_throughput, terminal, Display::terminal)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(key_to_exit)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const auto& run : runs) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    [[nodiscard]] double time_of(const std::string& name) const {
+        const auto found = times_.find(name);
+        return found == times_.end() ? 0.0 : found->second;
+    }
+
+private:
+    std::map<std::string, double> times_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double headless = reporter.time_of("ginger_throughput/headless/iterations:3/manual_time");
+    const double terminal = reporter.time_of("ginger_throughput/terminal/iterations:3/manual_time");
+    if (headless > 0 && terminal > 0) {
+        std::printf("ginger throughput, terminal / headless: %.3f (target at least 0.8)\n", headless / terminal);
+    }
+    const double key = reporter.time_of("key_to_exit/iterations:10/manual_time");
+    if (key > 0) std::printf("key typed to exit: %.1f ms (target within 50 ms)\n", key);
+    benchmark::Shutdown();
+    return 0;
+}
