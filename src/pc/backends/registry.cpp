@@ -5,6 +5,9 @@
 #include "pc/backends/headless.hpp"
 #include "pc/backends/terminal.hpp"
 #include "pc/display.hpp"
+#if defined(RETROPC_HAVE_WINDOW)
+#include "pc/backends/window.hpp"
+#endif
 
 namespace pc {
 namespace {
@@ -19,8 +22,14 @@ struct Backend {
 
 std::unique_ptr<Display> start_headless(const DisplayContext&) { return make_headless_display(); }
 
+#if defined(RETROPC_HAVE_WINDOW)
+constexpr Factory start_window = make_window_display;
+#else
+constexpr Factory start_window = nullptr;
+#endif
+
 constexpr std::array<Backend, 3> backends{{
-    {DisplayChoice::window, "window", nullptr},
+    {DisplayChoice::window, "window", start_window},
     {DisplayChoice::terminal, "terminal", make_terminal_display},
     {DisplayChoice::headless, "headless", start_headless},
 }};

@@ -1,0 +1,534 @@
+// The window backend: an SDL2 window that opens when a graphics mode is set and closes on
+// the return to text mode. Supports aspect 4:3 or square, sharp, integer or smooth scaling,
+// resizing, HiDPI, Alt+Enter for desktop full screen, Print Screen, and closing to quit.
+// One thread of its own owns SDL (window, renderer, events, vsync); the program's thread
+// only hands over frames and takes keys, so presentation never blocks the program.
+#include "pc/backends/window.hpp"
+
+#include <SDL.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <array>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <future>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "pc/backends/window_keys.hpp"
+#include "pc/backends/window_view.hpp"
+
+namespace pc {
+namespace {
+
+// ---------------------------------------------------------------- what the threads share
+
+struct Frame {
+    Extent size;
+    std::vector<std::uint8_t> pixels;
+    ArgbLookup lookup{};
+};
+
+struct WindowRequest {
+    std::string title;
+    Extent mode;
+};
+
+// Everything both threads touch, always under `mutex`. Frames are swapped, not copied,
+// so the lock is held for moments only.
+struct Mailbox {
+    std::mutex mutex;
+    std::condition_variable wake_sdl;      // the SDL thread waits here while it has no window
+    std::condition_variable window_ready;  // the program waits here for a window to open
+
+    // program -> SDL thread
+    std::optional<WindowRequest> open;
+    bool close = false;
+    bool stop = false;
+    bool frame_ready = false;
+    Frame frame;
+    std::uint64_t opens_asked = 0;
+
+    // SDL thread -> program
+    std::uint64_t opens_answered = 0;
+    std::string open_error;
+    std::vector<Key> keys;
+    int print_screens = 0;
+    bool quit = false;
+    bool signalled = false;  // a byte is in the pipe the program waits on
+
+    // SDL's own queue is the SDL thread's wake-up while it has a window.
+    bool sdl_running = false;
+    bool wake_pushed = false;
+};
+
+// What the SDL thread takes from the mailbox in one go.
+struct Requests {
+    bool stop = false;
+    bool close = false;
+    std::optional<WindowRequest> open;
+    bool frame = false;
+};
+
+// Platform input of one batch of SDL events, handed to the program together.
+struct Input {
+    std::vector<Key> keys;
+    int print_screens = 0;
+    bool quit = false;
+    [[nodiscard]] bool empty() const { return keys.empty() && print_screens == 0 && !quit; }
+};
+
+// ---------------------------------------------------------------- the SDL side
+
+struct SdlDeleter {
+    void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
+    void operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
+    void operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
+};
+template <typename T>
+using SdlPtr = std::unique_ptr<T, SdlDeleter>;
+
+std::string sdl_error() { return SDL_GetError(); }
+
+// The window and what draws into it. Lives on the SDL thread only.
+class Screen {
+public:
+    Screen(Scaling scaling, Aspect aspect) : scaling_(scaling), aspect_(aspect) {}
+
+    [[nodiscard]] bool is_open() const { return window_ != nullptr; }
+
+    // Opens the window, or retitles (and resizes for a new shape) the one that is open.
+    // Returns why it could not, or nothing.
+    std::optional<std::string> open(const WindowRequest& request) {
+        const Extent size = initial_window_size(request.mode, aspect_, desktop_size());
+        if (window_) {
+            SDL_SetWindowTitle(window_.get(), request.title.c_str());
+            const bool full_screen = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN) != 0;
+            if (!full_screen && size != window_size_) SDL_SetWindowSize(window_.get(), size.width, size.height);
+            window_size_ = size;
+            return std::nullopt;
+        }
+        window_.reset(SDL_CreateWindow(request.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
+                                       size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+        if (!window_) return "cannot create a window: " + sdl_error();
+        renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_PRESENTVSYNC));
+        if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
+        if (!renderer_) {
+            const std::string why = "cannot draw into the window: " + sdl_error();
+            close();
+            return why;
+        }
+        window_size_ = size;
+        SDL_SetWindowMinimumSize(window_.get(), 64, 48);
+        SDL_StartTextInput();
+        return std::nullopt;
+    }
+
+    void close() {
+        prescaled_.reset();
+        stream_.reset();
+        renderer_.reset();
+        window_.reset();
+        stream_size_ = {};
+        prescaled_size_ = {};
+    }
+
+    // A new frame into the streaming texture, through the palette.
+    void upload(const Frame& frame) {
+        if (!renderer_ || frame.size.width <= 0 || frame.size.height <= 0) return;
+        if (!stream_ || frame.size != stream_size_) {
+            stream_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                            frame.size.width, frame.size.height));
+            stream_size_ = stream_ ? frame.size : Extent{};
+            prescaled_.reset();
+            prescaled_size_ = {};
+            if (!stream_) return;
+        }
+        void* texels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(stream_.get(), nullptr, &texels, &pitch) != 0) return;
+        const std::size_t width = static_cast<std::size_t>(frame.size.width);
+        for (int y = 0; y < frame.size.height; ++y) {
+            auto* out = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(texels) + std::ptrdiff_t(y) * pitch);
+            to_argb({frame.pixels.data() + std::size_t(y) * width, width}, frame.lookup, out);
+        }
+        SDL_UnlockTexture(stream_.get());
+    }
+
+    void render() {
+        if (!renderer_) return;
+        int output_width = 0;
+        int output_height = 0;
+        SDL_GetRendererOutputSize(renderer_.get(), &output_width, &output_height);
+        SDL_Texture* source = stream_.get();
+        ViewPlan plan;
+        if (source) {
+            plan = plan_view({output_width, output_height}, stream_size_, scaling_, aspect_);
+            if (plan.prescale != Extent{1, 1}) source = prescale(plan.prescale);
+        }
+        SDL_SetRenderTarget(renderer_.get(), nullptr);
+        SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
+        SDL_RenderClear(renderer_.get());
+        if (source && plan.destination.width > 0 && plan.destination.height > 0) {
+            SDL_SetTextureScaleMode(source, plan.last_stretch == Filter::linear ? SDL_ScaleModeLinear
+                                                                                : SDL_ScaleModeNearest);
+            const SDL_Rect destination{plan.destination.x, plan.destination.y, plan.destination.width,
+                                       plan.destination.height};
+            SDL_RenderCopy(renderer_.get(), source, nullptr, &destination);
+        }
+        SDL_RenderPresent(renderer_.get());
+    }
+
+    void toggle_full_screen() {
+        if (!window_) return;
+        const bool full_screen = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN) != 0;
+        SDL_SetWindowFullscreen(window_.get(), full_screen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+
+private:
+    static Extent desktop_size() {
+        SDL_Rect bounds{};
+        if (SDL_GetDisplayUsableBounds(0, &bounds) != 0) return {1024, 768};
+        return {bounds.w, bounds.h};
+    }
+
+    // The frame enlarged by whole factors, nearest-neighbour, for the last smooth stretch.
+    // Without render targets the frame itself is stretched.
+    SDL_Texture* prescale(Extent factors) {
+        if (!SDL_RenderTargetSupported(renderer_.get())) return stream_.get();
+        const Extent size{stream_size_.width * factors.width, stream_size_.height * factors.height};
+        if (!prescaled_ || size != prescaled_size_) {
+            prescaled_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                               size.width, size.height));
+            prescaled_size_ = prescaled_ ? size : Extent{};
+            if (!prescaled_) return stream_.get();
+        }
+        SDL_SetTextureScaleMode(stream_.get(), SDL_ScaleModeNearest);
+        SDL_SetRenderTarget(renderer_.get(), prescaled_.get());
+        SDL_RenderCopy(renderer_.get(), stream_.get(), nullptr, nullptr);
+        SDL_SetRenderTarget(renderer_.get(), nullptr);
+        return prescaled_.get();
+    }
+
+    Scaling scaling_;
+    Aspect aspect_;
+    SdlPtr<SDL_Window> window_;
+    SdlPtr<SDL_Renderer> renderer_;
+    SdlPtr<SDL_Texture> stream_;
+    SdlPtr<SDL_Texture> prescaled_;
+    Extent window_size_;
+    Extent stream_size_;
+    Extent prescaled_size_;
+};
+
+// Video drivers that show a window on a desktop; others (a bare console's KMS, the dummy
+// driver) are only used when the window backend is asked for by name.
+bool desktop_driver(const char* name) {
+    if (name == nullptr) return false;
+    for (const char* desktop : {"x11", "wayland", "cocoa", "windows"}) {
+        if (std::strcmp(name, desktop) == 0) return true;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------- the backend
+
+class WindowDisplay final : public Display {
+public:
+    explicit WindowDisplay(const DisplayContext& context)
+        : program_name_(context.program_name),
+          scaling_(context.settings->scaling),
+          aspect_(context.settings->aspect),
+          automatic_(context.settings->display == DisplayChoice::automatic) {}
+    WindowDisplay(const WindowDisplay&) = delete;
+    WindowDisplay& operator=(const WindowDisplay&) = delete;
+    ~WindowDisplay() override { restore(); }
+
+    // Opens SDL's video on its thread; throws DisplayError when there is no display.
+    void start() {
+        int ends[2];
+        if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) throw DisplayError("window: " + std::string(std::strerror(errno)));
+        signal_read_ = ends[0];
+        signal_write_ = ends[1];
+        std::promise<std::string> started;
+        auto outcome = started.get_future();
+        thread_ = std::thread([this, reply = std::move(started)]() mutable { run(reply); });
+        const std::string error = outcome.get();
+        if (!error.empty()) {
+            thread_.join();
+            close_pipe();
+            throw DisplayError("window: " + error);
+        }
+    }
+
+    void enter_graphics(const VideoMode& mode) override {
+        std::string error;
+        {
+            std::unique_lock lock(mailbox_.mutex);
+            mailbox_.open = WindowRequest{program_name_ + " - " + mode.label(), {mode.width, mode.height}};
+            mailbox_.frame_ready = false;  // a frame of the old mode is of no use now
+            const std::uint64_t asked = ++mailbox_.opens_asked;
+            wake_locked();
+            mailbox_.window_ready.wait(lock, [&] { return mailbox_.opens_answered == asked; });
+            error = mailbox_.open_error;
+        }
+        if (!error.empty()) {
+            // As a backend that cannot start: one line, status 2, everything restored.
+            std::fprintf(stderr, "%s: window: %s\n", program_name_.c_str(), error.c_str());
+            std::exit(2);
+        }
+        graphics_ = true;
+    }
+
+    void leave_graphics() override {
+        std::lock_guard lock(mailbox_.mutex);
+        mailbox_.open.reset();
+        mailbox_.frame_ready = false;
+        mailbox_.close = true;
+        wake_locked();
+        graphics_ = false;
+    }
+
+    void present(const Framebuffer& screen, const Palette& palette) override {
+        spare_.size = {screen.width(), screen.height()};
+        spare_.pixels.assign(screen.pixels().begin(), screen.pixels().end());
+        spare_.lookup = argb_lookup(palette);
+        std::lock_guard lock(mailbox_.mutex);
+        std::swap(spare_, mailbox_.frame);
+        mailbox_.frame_ready = true;
+        wake_locked();
+    }
+
+    DisplayEvents poll(KeyQueue& keys) override {
+        std::lock_guard lock(mailbox_.mutex);
+        for (const Key key : mailbox_.keys) keys.push(key);
+        mailbox_.keys.clear();
+        DisplayEvents events{mailbox_.quit, mailbox_.print_screens};
+        mailbox_.print_screens = 0;
+        if (mailbox_.signalled) {
+            std::array<char, 64> drained;
+            while (::read(signal_read_, drained.data(), drained.size()) > 0) {
+            }
+            mailbox_.signalled = false;
+        }
+        return events;
+    }
+
+    [[nodiscard]] bool feeds_keys() const override { return graphics_; }
+
+    void wait_for_event(int input_fd, Clock::time_point deadline) override {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0) return;
+        std::array<pollfd, 2> watched{{{signal_read_, POLLIN, 0}, {input_fd, POLLIN, 0}}};
+        ::poll(watched.data(), input_fd >= 0 ? 2 : 1, static_cast<int>(left.count()));
+    }
+
+    void restore() noexcept override {
+        if (!thread_.joinable()) return;
+        {
+            std::lock_guard lock(mailbox_.mutex);
+            mailbox_.stop = true;
+            wake_locked();
+        }
+        try {
+            thread_.join();
+        } catch (const std::system_error&) {
+            thread_.detach();  // only a thread joining itself fails; the exit must go on
+        }
+        close_pipe();
+        graphics_ = false;
+    }
+
+private:
+    // ---- the program's thread
+
+    // Wakes the SDL thread wherever it waits: on the condition variable without a window,
+    // in SDL's event wait with one. At most one wake-up event is in SDL's queue at a time.
+    void wake_locked() {
+        mailbox_.wake_sdl.notify_one();
+        if (!mailbox_.sdl_running || mailbox_.wake_pushed) return;
+        SDL_Event event{};
+        event.type = wake_event_;
+        if (SDL_PushEvent(&event) == 1) mailbox_.wake_pushed = true;
+    }
+
+    void close_pipe() {
+        for (int* fd : {&signal_read_, &signal_write_}) {
+            if (*fd >= 0) ::close(*fd);
+            *fd = -1;
+        }
+    }
+
+    // ---- the SDL thread
+
+    void run(std::promise<std::string>& started) {
+        // The terminal and the core own the signals; SDL must not turn Ctrl+C into a quit.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+            started.set_value("cannot open a display: " + sdl_error());
+            return;
+        }
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (automatic_ && !desktop_driver(driver)) {
+            SDL_Quit();
+            started.set_value(std::string("no desktop to open a window on (video driver ") +
+                              (driver ? driver : "none") + ")");
+            return;
+        }
+        wake_event_ = SDL_RegisterEvents(1);
+        if (wake_event_ == static_cast<Uint32>(-1)) wake_event_ = SDL_USEREVENT;
+        {
+            std::lock_guard lock(mailbox_.mutex);
+            mailbox_.sdl_running = true;
+        }
+        started.set_value("");
+        serve();
+        {
+            std::lock_guard lock(mailbox_.mutex);
+            mailbox_.sdl_running = false;
+        }
+        SDL_Quit();
+    }
+
+    void serve() {
+        Screen screen(scaling_, aspect_);
+        Frame shown;
+        for (;;) {
+            const Requests requests = take_requests(screen.is_open(), shown);
+            if (requests.stop) break;
+            if (requests.close) screen.close();
+            if (requests.open) answer_open(screen.open(*requests.open));
+            bool redraw = false;
+            if (requests.frame) {
+                screen.upload(shown);
+                redraw = true;
+            }
+            if (!screen.is_open()) continue;
+            if (redraw) screen.render();
+            handle_events(screen);
+        }
+        screen.close();
+    }
+
+    Requests take_requests(bool window_open, Frame& shown) {
+        std::unique_lock lock(mailbox_.mutex);
+        auto pending = [this] {
+            return mailbox_.stop || mailbox_.close || mailbox_.open || mailbox_.frame_ready;
+        };
+        if (!window_open) mailbox_.wake_sdl.wait(lock, pending);
+        Requests requests{mailbox_.stop, mailbox_.close, std::move(mailbox_.open), mailbox_.frame_ready};
+        mailbox_.close = false;
+        mailbox_.open.reset();
+        if (mailbox_.frame_ready) std::swap(shown, mailbox_.frame);
+        mailbox_.frame_ready = false;
+        return requests;
+    }
+
+    void answer_open(std::optional<std::string> error) {
+        std::lock_guard lock(mailbox_.mutex);
+        mailbox_.open_error = error.value_or("");
+        ++mailbox_.opens_answered;
+        mailbox_.window_ready.notify_all();
+    }
+
+    // Sleeps in SDL's event wait, then handles everything queued; redraws when the
+    // window needs it.
+    void handle_events(Screen& screen) {
+        SDL_Event event;
+        if (SDL_WaitEvent(&event) == 0) return;
+        Input input;
+        bool redraw = false;
+        do {
+            handle_event(event, screen, input, redraw);
+        } while (SDL_PollEvent(&event) == 1);
+        if (redraw) screen.render();
+        if (!input.empty()) deliver(std::move(input));
+    }
+
+    void handle_event(const SDL_Event& event, Screen& screen, Input& input, bool& redraw) {
+        if (event.type == wake_event_) {
+            std::lock_guard lock(mailbox_.mutex);
+            mailbox_.wake_pushed = false;
+            return;
+        }
+        switch (event.type) {
+            case SDL_QUIT:
+                input.quit = true;
+                break;
+            case SDL_WINDOWEVENT:
+                if (event.window.event == SDL_WINDOWEVENT_CLOSE) input.quit = true;
+                if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                    event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    redraw = true;
+                }
+                break;
+            case SDL_KEYDOWN:
+                handle_key_down(event.key, screen, input, redraw);
+                break;
+            case SDL_TEXTINPUT:
+                for (const Key key : map_text_input(event.text.text)) input.keys.push_back(key);
+                break;
+            default:
+                break;
+        }
+    }
+
+    static void handle_key_down(const SDL_KeyboardEvent& key, Screen& screen, Input& input, bool& redraw) {
+        const KeyDown down = map_key_down(key.keysym.sym, key.keysym.mod);
+        switch (down.action) {
+            case KeyDownAction::key:
+                input.keys.push_back(down.key);  // held keys repeat, as the PC's typematic does
+                break;
+            case KeyDownAction::toggle_full_screen:
+                if (key.repeat == 0) screen.toggle_full_screen();
+                redraw = true;
+                break;
+            case KeyDownAction::print_screen:
+                if (key.repeat == 0) ++input.print_screens;
+                break;
+            case KeyDownAction::ignored:
+                break;
+        }
+    }
+
+    // Hands input to the program and wakes it if it sleeps in wait_for_event.
+    void deliver(Input input) {
+        std::lock_guard lock(mailbox_.mutex);
+        mailbox_.keys.insert(mailbox_.keys.end(), input.keys.begin(), input.keys.end());
+        mailbox_.print_screens += input.print_screens;
+        mailbox_.quit = mailbox_.quit || input.quit;
+        if (!mailbox_.signalled) {
+            const char byte = 1;
+            if (::write(signal_write_, &byte, 1) == 1) mailbox_.signalled = true;
+        }
+    }
+
+    const std::string program_name_;
+    const Scaling scaling_;
+    const Aspect aspect_;
+    const bool automatic_;
+    Mailbox mailbox_;
+    std::thread thread_;
+    Uint32 wake_event_ = 0;  // written before the thread reports it started
+    int signal_read_ = -1;
+    int signal_write_ = -1;
+    bool graphics_ = false;  // the program's view: a window is (being) shown
+    Frame spare_;            // the program's buffer for the next frame
+};
+
+}  // namespace
+
+std::unique_ptr<Display> make_window_display(const DisplayContext& context) {
+    auto display = std::make_unique<WindowDisplay>(context);
+    display->start();
+    return display;
+}
+
+}  // namespace pc

@@ -1,0 +1,119 @@
+// The window's key mapping over tables of key-down and text-input events.
+#include "pc/backends/window_keys.hpp"
+
+#include <gtest/gtest.h>
+
+namespace pc {
+namespace {
+
+struct KeyDownCase {
+    const char* name;
+    SDL_Keycode key;
+    std::uint16_t modifiers;
+    KeyDown expected;
+};
+
+KeyDown as_key(Key key) { return {KeyDownAction::key, key}; }
+KeyDown extended(std::uint8_t scan_code) { return as_key(extended_key(scan_code)); }
+constexpr KeyDown ignored{};
+
+class KeyDownMapping : public testing::TestWithParam<KeyDownCase> {};
+
+TEST_P(KeyDownMapping, GivesThePcKeyOrAction) {
+    const auto& c = GetParam();
+    EXPECT_EQ(map_key_down(c.key, c.modifiers), c.expected) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Events, KeyDownMapping,
+    testing::Values(
+        KeyDownCase{"enter", SDLK_RETURN, KMOD_NONE, as_key(enter_key)},
+        KeyDownCase{"keypad enter", SDLK_KP_ENTER, KMOD_NUM, as_key(enter_key)},
+        KeyDownCase{"shift enter still enter", SDLK_RETURN, KMOD_LSHIFT, as_key(enter_key)},
+        KeyDownCase{"alt enter is the platform's", SDLK_RETURN, KMOD_LALT, {KeyDownAction::toggle_full_screen, {}}},
+        KeyDownCase{"right alt enter too", SDLK_KP_ENTER, KMOD_RALT, {KeyDownAction::toggle_full_screen, {}}},
+        KeyDownCase{"print screen", SDLK_PRINTSCREEN, KMOD_NONE, {KeyDownAction::print_screen, {}}},
+        KeyDownCase{"escape", SDLK_ESCAPE, KMOD_NONE, as_key(escape_key)},
+        KeyDownCase{"backspace", SDLK_BACKSPACE, KMOD_NONE, as_key(backspace_key)},
+        KeyDownCase{"tab", SDLK_TAB, KMOD_NONE, as_key(tab_key)},
+        KeyDownCase{"shift tab", SDLK_TAB, KMOD_RSHIFT, extended(0x0F)},
+        KeyDownCase{"F1", SDLK_F1, KMOD_NONE, extended(0x3B)},
+        KeyDownCase{"F10", SDLK_F10, KMOD_NONE, extended(0x44)},
+        KeyDownCase{"F11 is not a PC/XT key", SDLK_F11, KMOD_NONE, ignored},
+        KeyDownCase{"up", SDLK_UP, KMOD_NONE, extended(scan::up)},
+        KeyDownCase{"down with num lock", SDLK_DOWN, KMOD_NUM, extended(scan::down)},
+        KeyDownCase{"left", SDLK_LEFT, KMOD_NONE, extended(scan::left)},
+        KeyDownCase{"right", SDLK_RIGHT, KMOD_NONE, extended(scan::right)},
+        KeyDownCase{"home", SDLK_HOME, KMOD_NONE, extended(scan::home)},
+        KeyDownCase{"end", SDLK_END, KMOD_NONE, extended(scan::end)},
+        KeyDownCase{"page up", SDLK_PAGEUP, KMOD_NONE, extended(scan::page_up)},
+        KeyDownCase{"page down", SDLK_PAGEDOWN, KMOD_NONE, extended(scan::page_down)},
+        KeyDownCase{"insert", SDLK_INSERT, KMOD_NONE, extended(scan::insert)},
+        KeyDownCase{"delete", SDLK_DELETE, KMOD_NONE, extended(scan::del)},
+        KeyDownCase{"keypad 8 without num lock", SDLK_KP_8, KMOD_NONE, extended(scan::up)},
+        KeyDownCase{"keypad 0 without num lock", SDLK_KP_0, KMOD_NONE, extended(scan::insert)},
+        KeyDownCase{"keypad point without num lock", SDLK_KP_PERIOD, KMOD_NONE, extended(scan::del)},
+        KeyDownCase{"keypad 8 with num lock types text", SDLK_KP_8, KMOD_NUM, ignored},
+        KeyDownCase{"ctrl a", SDLK_a, KMOD_LCTRL, as_key(Key{1, 0})},
+        KeyDownCase{"ctrl z", SDLK_z, KMOD_RCTRL, as_key(Key{26, 0})},
+        KeyDownCase{"ctrl shift c", SDLK_c, KMOD_LCTRL | KMOD_LSHIFT, as_key(Key{3, 0})},
+        KeyDownCase{"ctrl 2 is NUL", SDLK_2, KMOD_LCTRL, extended(scan::ctrl_at)},
+        KeyDownCase{"ctrl with altgr types text", SDLK_q, KMOD_LCTRL | KMOD_RALT, ignored},
+        KeyDownCase{"a letter types text", SDLK_a, KMOD_NONE, ignored},
+        KeyDownCase{"shifted letter types text", SDLK_a, KMOD_LSHIFT | KMOD_CAPS, ignored},
+        KeyDownCase{"space types text", SDLK_SPACE, KMOD_NONE, ignored},
+        KeyDownCase{"a modifier alone", SDLK_LSHIFT, KMOD_LSHIFT, ignored}));
+
+std::vector<Key> chars(std::initializer_list<int> codes) {
+    std::vector<Key> keys;
+    for (int code : codes) keys.push_back(Key{static_cast<std::uint8_t>(code), 0});
+    return keys;
+}
+
+struct TextCase {
+    const char* name;
+    const char* utf8;
+    std::vector<Key> expected;
+};
+
+class TextMapping : public testing::TestWithParam<TextCase> {};
+
+TEST_P(TextMapping, GivesCodePage437Characters) {
+    const auto& c = GetParam();
+    EXPECT_EQ(map_text_input(c.utf8), c.expected) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Events, TextMapping,
+    testing::Values(TextCase{"ascii keeps case", "aZ", chars({'a', 'Z'})},
+                    TextCase{"space and punctuation", " ~", chars({' ', '~'})},
+                    TextCase{"altgr at sign on a german layout", "@", chars({'@'})},
+                    TextCase{"german umlauts and sharp s", "\xC3\xA4\xC3\x9F\xC3\x9C", chars({0x84, 0xE1, 0x9A})},
+                    TextCase{"french accents", "\xC3\xA9\xC3\xA8\xC3\xA7", chars({0x82, 0x8A, 0x87})},
+                    TextCase{"spanish", "\xC3\xB1\xC2\xBF", chars({0xA4, 0xA8})},
+                    TextCase{"pound and degree", "\xC2\xA3\xC2\xB0", chars({0x9C, 0xF8})},
+                    TextCase{"a box drawing character", "\xE2\x95\x94", chars({0xC9})},
+                    TextCase{"euro sign is not in 437", "\xE2\x82\xAC", {}},
+                    TextCase{"cyrillic is dropped, ascii kept", "\xD0\x96x", chars({'x'})},
+                    TextCase{"four-byte emoji dropped", "\xF0\x9F\x98\x80!", chars({'!'})},
+                    TextCase{"control characters are not text", "\x01\x7F", {}},
+                    TextCase{"a lone continuation byte", "\x80" "a", chars({'a'})},
+                    TextCase{"a truncated sequence", "b\xC3", chars({'b'})},
+                    TextCase{"an overlong slash", "\xC0\xAF/", chars({'/'})},
+                    TextCase{"a surrogate", "\xED\xA0\x80z", chars({'z'})}));
+
+TEST(Cp437, EveryUpperHalfByteRoundTripsThroughItsUnicode) {
+    // Bytes of the upper half are distinct characters: the table has no duplicates.
+    int mapped = 0;
+    for (char32_t character = 0x80; character < 0x2600; ++character) {
+        if (cp437_from_unicode(character)) ++mapped;
+    }
+    EXPECT_EQ(mapped, 128);
+    EXPECT_EQ(cp437_from_unicode(U'\u25A0'), 0xFE);
+    EXPECT_EQ(cp437_from_unicode(U'\u00A0'), 0xFF);
+    EXPECT_EQ(cp437_from_unicode(U'\u00C7'), 0x80);
+    EXPECT_EQ(cp437_from_unicode(U'\u263A'), std::nullopt);  // the glyph of byte 1, not a typed character
+}
+
+}  // namespace
+}  // namespace pc
