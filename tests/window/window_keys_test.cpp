@@ -17,6 +17,8 @@ KeyDown as_key(Key key) { return {KeyDownAction::key, key}; }
 KeyDown extended(std::uint8_t scan_code) { return as_key(extended_key(scan_code)); }
 constexpr KeyDown ignored{};
 
+void PrintTo(const KeyDownCase& c, std::ostream* out) { *out << c.name; }
+
 class KeyDownMapping : public testing::TestWithParam<KeyDownCase> {};
 
 TEST_P(KeyDownMapping, GivesThePcKeyOrAction) {
@@ -75,6 +77,8 @@ struct TextCase {
     const char* utf8;
     std::vector<Key> expected;
 };
+
+void PrintTo(const TextCase& c, std::ostream* out) { *out << c.name; }
 
 class TextMapping : public testing::TestWithParam<TextCase> {};
 

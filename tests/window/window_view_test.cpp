@@ -15,6 +15,8 @@ struct ViewCase {
     ViewPlan expected;
 };
 
+void PrintTo(const ViewCase& c, std::ostream* out) { *out << c.name; }
+
 class ViewPlanning : public testing::TestWithParam<ViewCase> {};
 
 TEST_P(ViewPlanning, PlacesTheFrame) {

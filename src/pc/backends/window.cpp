@@ -188,8 +188,15 @@ public:
 
     void toggle_full_screen() {
         if (!window_) return;
-        const bool full_screen = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN) != 0;
-        SDL_SetWindowFullscreen(window_.get(), full_screen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        if ((SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN) == 0) {
+            SDL_GetWindowSize(window_.get(), &windowed_size_.width, &windowed_size_.height);
+            SDL_SetWindowFullscreen(window_.get(), SDL_WINDOW_FULLSCREEN_DESKTOP);
+            return;
+        }
+        SDL_SetWindowFullscreen(window_.get(), 0);
+        // Without a window manager the X server never resized the window, so SDL hears of
+        // no change back; saying the size again keeps its idea of the window true.
+        SDL_SetWindowSize(window_.get(), windowed_size_.width, windowed_size_.height);
     }
 
 private:
@@ -223,7 +230,8 @@ private:
     SdlPtr<SDL_Renderer> renderer_;
     SdlPtr<SDL_Texture> stream_;
     SdlPtr<SDL_Texture> prescaled_;
-    Extent window_size_;
+    Extent window_size_;    // the size asked for the current mode
+    Extent windowed_size_;  // the size before full screen
     Extent stream_size_;
     Extent prescaled_size_;
 };
