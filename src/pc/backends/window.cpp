@@ -236,14 +236,13 @@ private:
     Extent prescaled_size_;
 };
 
-// Video drivers that show a window on a desktop; others (a bare console's KMS, the dummy
-// driver) are only used when the window backend is asked for by name.
-bool desktop_driver(const char* name) {
-    if (name == nullptr) return false;
-    for (const char* desktop : {"x11", "wayland", "cocoa", "windows"}) {
-        if (std::strcmp(name, desktop) == 0) return true;
-    }
-    return false;
+// Only drivers that put a window on a desktop, never SDL's offscreen driver (which it
+// takes when nothing else opens) or a bare console's KMS; SDL_VIDEODRIVER, when set, is
+// the user's choice and stands. Wayland only when it is there: trying it elsewhere prints.
+void choose_video_drivers() {
+    if (std::getenv("SDL_VIDEODRIVER") != nullptr) return;
+    const bool wayland = std::getenv("WAYLAND_DISPLAY") != nullptr;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland ? "x11,wayland" : "x11");
 }
 
 // ---------------------------------------------------------------- the backend
@@ -253,8 +252,7 @@ public:
     explicit WindowDisplay(const DisplayContext& context)
         : program_name_(context.program_name),
           scaling_(context.settings->scaling),
-          aspect_(context.settings->aspect),
-          automatic_(context.settings->display == DisplayChoice::automatic) {}
+          aspect_(context.settings->aspect) {}
     WindowDisplay(const WindowDisplay&) = delete;
     WindowDisplay& operator=(const WindowDisplay&) = delete;
     ~WindowDisplay() override { restore(); }
@@ -379,15 +377,9 @@ private:
     void run(std::promise<std::string>& started) {
         // The terminal and the core own the signals; SDL must not turn Ctrl+C into a quit.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        choose_video_drivers();
         if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-            started.set_value("cannot open a display: " + sdl_error());
-            return;
-        }
-        const char* driver = SDL_GetCurrentVideoDriver();
-        if (automatic_ && !desktop_driver(driver)) {
-            SDL_Quit();
-            started.set_value(std::string("no desktop to open a window on (video driver ") +
-                              (driver ? driver : "none") + ")");
+            started.set_value("no display to open a window on (SDL: " + sdl_error() + ")");
             return;
         }
         wake_event_ = SDL_RegisterEvents(1);
@@ -521,7 +513,6 @@ private:
     const std::string program_name_;
     const Scaling scaling_;
     const Aspect aspect_;
-    const bool automatic_;
     Mailbox mailbox_;
     std::thread thread_;
     Uint32 wake_event_ = 0;  // written before the thread reports it started

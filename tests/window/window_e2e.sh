@@ -1,0 +1,156 @@
+#!/usr/bin/env bash
+# The window backend end to end, on a virtual X server of its own: keys typed with
+# xdotool, pictures taken with ImageMagick. Skips (77) when a tool or a program is missing.
+# usage: window_e2e.sh BIN_DIR CLOSE_WINDOW_HELPER
+set -u
+
+bin_dir=$1
+close_window=$2
+skip() { echo "SKIP: $*"; exit 77; }
+
+for tool in Xvfb xdotool import compare convert; do
+    command -v "$tool" >/dev/null || skip "$tool is not installed"
+done
+for program in binomap ginger; do
+    [ -x "$bin_dir/$program" ] || skip "$program is not built"
+done
+[ -x "$close_window" ] || skip "the close_window helper is not built"
+
+unset RETROPC_DISPLAY RETROPC_KEYS RETROPC_SNAPSHOT RETROPC_SPEED RETROPC_SCALE RETROPC_ASPECT RETROPC_ADAPTER
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+    wait 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A free display number: the lock file is how X servers claim one.
+display_number=""
+for n in $(seq 90 190); do
+    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display_number=$n; break; fi
+done
+[ -n "$display_number" ] || skip "no free X display number"
+Xvfb ":$display_number" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+export DISPLAY=":$display_number"
+unset WAYLAND_DISPLAY
+for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.05; done
+xdotool getdisplaygeometry >/dev/null 2>&1 || skip "Xvfb did not start: $(cat "$work/xvfb.log")"
+
+cd "$work" || exit 1
+cp "$bin_dir"/*.BGI .
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# Starts a program on the window with standard input fed from a FIFO that stays open, so
+# that keys come from the window; sets `pid`.
+start() {
+    local program=$1 typed_first=$2
+    shift 2
+    rm -f in.fifo && mkfifo in.fifo
+    { printf '%s' "$typed_first"; exec sleep 120; } >in.fifo 2>/dev/null &
+    pids+=($!)
+    env RETROPC_DISPLAY=window "$@" "$bin_dir/$program" <in.fifo >"$program.out" 2>"$program.err" &
+    pid=$!
+    pids+=("$pid")
+}
+
+# The window whose title starts so; sets `window` (empty when none appeared in 10 s).
+find_window() {
+    window=""
+    for _ in $(seq 200); do
+        window=$(xdotool search --name "^$1" 2>/dev/null | head -1)
+        [ -n "$window" ] && break
+        sleep 0.05
+    done
+    [ -n "$window" ] && xdotool windowfocus --sync "$window" 2>/dev/null
+}
+
+# Waits up to $2 seconds for `pid` to end; sets `status` (empty while it still runs).
+wait_exit() {
+    status=""
+    for _ in $(seq $(($2 * 20))); do
+        if ! kill -0 "$1" 2>/dev/null; then wait "$1"; status=$?; return; fi
+        sleep 0.05
+    done
+}
+
+alive() { sleep 0.5; kill -0 "$pid" 2>/dev/null; }
+
+# Pixels that differ between two pictures (colours compared, not encodings).
+differing() { compare -metric AE "$1" "$2" null: 2>&1; }
+
+# The window's picture once it stops changing.
+settled_shot() {
+    import -window "$window" "$1"
+    for _ in $(seq 40); do
+        sleep 0.1
+        import -window "$window" "next-$1"
+        if [ "$(differing "$1" "next-$1")" = 0 ]; then return; fi
+        mv "next-$1" "$1"
+    done
+}
+
+echo "== binomap: the triangle in the window, Alt+Enter and Print Screen"
+start binomap "" RETROPC_SNAPSHOT=binomap.png
+find_window "binomap - 640x480, 16 colours" || fail "binomap: no window titled 'binomap - 640x480, 16 colours'"
+if [ -n "$window" ]; then
+    xdotool type --delay 20 7 && xdotool key Return
+    settled_shot shot1.png
+    xdotool key alt+Return && xdotool key alt+Return
+    alive || fail "binomap: Alt+Enter reached the program (it ended)"
+    xdotool key Print
+    alive || fail "binomap: Print Screen reached the program (it ended)"
+    [ -f retropc-0000.png ] || fail "binomap: Print Screen wrote no retropc-0000.png"
+    xdotool windowsize --sync "$window" 1280 960
+    settled_shot shot2.png
+    xdotool key q
+    wait_exit "$pid" 5
+    [ "$status" = 0 ] || fail "binomap: a key typed into the window did not end it with 0 (status '$status')"
+    if [ -f binomap.png ]; then
+        [ "$(differing shot1.png binomap.png)" = 0 ] || fail "binomap: the window differs from the snapshot"
+        convert binomap.png -filter point -resize 200% binomap-x2.png
+        [ "$(differing shot2.png binomap-x2.png)" = 0 ] || fail "binomap: the window at 1280x960 differs from the snapshot doubled"
+        [ ! -f retropc-0000.png ] || [ "$(differing retropc-0000.png binomap.png)" = 0 ] ||
+            fail "binomap: the Print Screen file differs from the snapshot"
+    else
+        fail "binomap: no snapshot written"
+    fi
+fi
+
+echo "== ginger: a key typed into the window ends it"
+start ginger e
+find_window "ginger - 640x350, 16 colours" || fail "ginger: no window titled 'ginger - 640x350, 16 colours'"
+if [ -n "$window" ]; then
+    sleep 0.3
+    xdotool key x
+    wait_exit "$pid" 5
+    [ "$status" = 0 ] || fail "ginger: the key did not end it with 0 (status '$status')"
+fi
+
+echo "== ginger: closing the window ends it with 0"
+start ginger v
+find_window "ginger - 640x480, 16 colours" || fail "ginger: no window titled 'ginger - 640x480, 16 colours'"
+if [ -n "$window" ]; then
+    sleep 0.3
+    "$close_window" "$window"
+    wait_exit "$pid" 5
+    [ "$status" = 0 ] || fail "ginger: closing the window did not end it with 0 (status '$status')"
+fi
+
+echo "== no display: the named window is an error, the default falls back"
+DISPLAY= RETROPC_DISPLAY=window timeout 20 "$bin_dir/ginger" </dev/null >named.out 2>named.err
+status=$?
+[ "$status" = 2 ] || fail "RETROPC_DISPLAY=window without a display: status $status, not 2"
+[ "$(wc -l <named.err)" = 1 ] && grep -q "window" named.err || fail "RETROPC_DISPLAY=window without a display: said '$(cat named.err)'"
+DISPLAY= RETROPC_KEYS='e<wait:100>x' RETROPC_SNAPSHOT=fallback.png timeout 20 "$bin_dir/ginger" </dev/null >fallback.out 2>fallback.err
+status=$?
+[ "$status" = 0 ] && [ -f fallback.png ] || fail "default choice without a display: status $status, $(cat fallback.err)"
+
+if [ "$failures" -ne 0 ]; then
+    echo "$failures failure(s)"
+    exit 1
+fi
+echo "all passed"
