@@ -1,0 +1,234 @@
+// The window backend's cost: ginger's loop drawing into a window against the same loop
+// headless, and the time from a key typed into the window to the process's end. Needs an
+// X display (run under xvfb-run); each run is a child of its own, as the machine boots once.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>  // program_invocation_short_name: the child's title starts with it
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+
+#include "ginger/ginger.hpp"
+#include "pc/machine.hpp"
+
+// Last: Xlib defines macros (None, Bool, Status) that other headers must not see.
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr long steps_per_run = 60'000'000;  // about two seconds
+
+enum class Shown { window, headless };
+
+struct Child {
+    pid_t pid = -1;
+    int report = -1;  // the loop's time, or that it is plotting
+};
+
+// In the child: plots `steps` points (0: until a key), reporting on `report`.
+[[noreturn]] void child_main(long steps, int report) {
+    screen::set_screen_mode(12);
+    ginger::screen_mode = 12;
+    ginger::start_orbit();
+    if (steps == 0) {
+        for (long i = 0; i < 1'000'000; ++i) ginger::plot_next_point();  // warm, drawn, presented
+        const char ready = 'r';
+        if (::write(report, &ready, 1) != 1) ::_exit(3);
+        for (;;) {
+            ginger::plot_next_point();
+            if (!screen::text_equal(screen::read_key(), "")) pc::machine().exit(0);
+        }
+    }
+    const auto start = Clock::now();
+    for (long i = 0; i < steps; ++i) {
+        ginger::plot_next_point();
+        if (!screen::text_equal(screen::read_key(), "")) ::_exit(4);
+    }
+    const long long nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start).count();
+    if (::write(report, &nanoseconds, sizeof nanoseconds) != sizeof nanoseconds) ::_exit(3);
+    pc::machine().exit(0);
+}
+
+Child spawn(Shown shown, long steps) {
+    int pipe_fds[2];
+    if (::pipe(pipe_fds) != 0) return {};
+    Child child;
+    child.pid = ::fork();
+    if (child.pid == 0) {
+        ::close(pipe_fds[0]);
+        const int null = ::open("/dev/null", O_RDWR);
+        ::dup2(null, STDIN_FILENO);
+        ::dup2(null, STDOUT_FILENO);
+        ::setenv("RETROPC_DISPLAY", shown == Shown::window ? "window" : "headless", 1);
+        // For the throughput the one key is held back for good: the loop never stops.
+        if (steps != 0) ::setenv("RETROPC_KEYS", "<wait:18446744073709551615>x", 1);
+        child_main(steps, pipe_fds[1]);
+    }
+    ::close(pipe_fds[1]);
+    child.report = pipe_fds[0];
+    return child;
+}
+
+bool read_all(int fd, void* data, std::size_t size) {
+    auto* bytes = static_cast<char*>(data);
+    while (size > 0) {
+        const ssize_t count = ::read(fd, bytes, size);
+        if (count <= 0) return false;
+        bytes += count;
+        size -= static_cast<std::size_t>(count);
+    }
+    return true;
+}
+
+int wait_child(pid_t pid) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// The title SDL gives a window (_NET_WM_NAME, UTF-8), or "".
+std::string window_title(::Display* x, Window window) {
+    const Atom net_wm_name = XInternAtom(x, "_NET_WM_NAME", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long length = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(x, window, net_wm_name, 0, 256, False, AnyPropertyType, &type, &format, &length, &after,
+                           &data) != 0 || data == nullptr) {
+        return "";
+    }
+    std::string title(reinterpret_cast<const char*>(data), format == 8 ? length : 0);
+    XFree(data);
+    return title;
+}
+
+// A top-level window whose title starts with `prefix`, or 0.
+Window find_window(::Display* x, const std::string& prefix) {
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count) == 0) return 0;
+    Window found = 0;
+    for (unsigned i = 0; i < count && found == 0; ++i) {
+        if (window_title(x, children[i]).starts_with(prefix)) found = children[i];
+    }
+    if (children != nullptr) XFree(children);
+    return found;
+}
+
+// Types one key into the window, as the X server delivers a key to the focused window.
+void type_key(::Display* x, Window window, KeySym symbol) {
+    XSetInputFocus(x, window, RevertToParent, CurrentTime);
+    XEvent event{};
+    event.xkey.display = x;
+    event.xkey.window = window;
+    event.xkey.root = DefaultRootWindow(x);
+    event.xkey.same_screen = True;
+    event.xkey.keycode = XKeysymToKeycode(x, symbol);
+    event.xkey.time = CurrentTime;
+    for (const int type : {KeyPress, KeyRelease}) {
+        event.type = type;
+        XSendEvent(x, window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &event);
+    }
+    XFlush(x);
+}
+
+void ginger_throughput(benchmark::State& state, Shown shown) {
+    if (shown == Shown::window && std::getenv("DISPLAY") == nullptr) {
+        state.SkipWithError("no X display: run under xvfb-run");
+        return;
+    }
+    for (auto _ : state) {
+        const Child child = spawn(shown, steps_per_run);
+        if (child.pid <= 0) {
+            state.SkipWithError("cannot start the child");
+            return;
+        }
+        long long nanoseconds = 0;
+        const bool reported = read_all(child.report, &nanoseconds, sizeof nanoseconds);
+        const int status = wait_child(child.pid);
+        ::close(child.report);
+        if (!reported || status != 0) {
+            state.SkipWithError("the child failed");
+            return;
+        }
+        state.SetIterationTime(double(nanoseconds) / 1e9);
+    }
+    state.SetItemsProcessed(state.iterations() * steps_per_run);
+}
+
+void key_to_exit(benchmark::State& state) {
+    ::Display* x = XOpenDisplay(nullptr);
+    if (x == nullptr) {
+        state.SkipWithError("no X display: run under xvfb-run");
+        return;
+    }
+    for (auto _ : state) {
+        const Child child = spawn(Shown::window, 0);
+        char ready = 0;
+        const Window window = read_all(child.report, &ready, 1) ? find_window(x, std::string(program_invocation_short_name) + " - ") : 0;
+        if (window == 0) {
+            state.SkipWithError("the child's window did not appear");
+            ::kill(child.pid, SIGTERM);
+            wait_child(child.pid);
+            break;
+        }
+        const auto typed = Clock::now();
+        type_key(x, window, XK_x);
+        const int status = wait_child(child.pid);
+        const auto ended = Clock::now();
+        if (status != 0) state.SkipWithError("the child failed");
+        state.SetIterationTime(std::chrono::duration<double>(ended - typed).count());
+        ::close(child.report);
+    }
+    XCloseDisplay(x);
+}
+
+BENCHMARK_CAPTURE(ginger_throughput, headless, Shown::headless)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ginger_throughput, window, Shown::window)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(key_to_exit)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const auto& run : runs) {
+            if (!run.error_occurred) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    [[nodiscard]] double time_of(const std::string& name) const {
+        const auto found = times_.find(name);
+        return found == times_.end() ? 0.0 : found->second;
+    }
+
+private:
+    std::map<std::string, double> times_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double headless = reporter.time_of("ginger_throughput/headless/iterations:3/manual_time");
+    const double window = reporter.time_of("ginger_throughput/window/iterations:3/manual_time");
+    if (headless > 0 && window > 0) {
+        std::printf("ginger throughput, window / headless: %.3f (target at least 0.9)\n", headless / window);
+    }
+    const double key = reporter.time_of("key_to_exit/iterations:10/manual_time");
+    if (key > 0) std::printf("key typed to exit: %.1f ms (target within 50 ms)\n", key);
+    benchmark::Shutdown();
+    return 0;
+}
