@@ -1,0 +1,64 @@
+// One frame of trivora: the triangle's corners for the phase, then the random steps.
+// Every expression is worked in extended precision and rounded to single when stored.
+#include "trivora/trivora.hpp"
+
+#include <cmath>
+
+namespace trivora {
+
+using namespace screen;
+
+namespace {
+
+// An index or a colour held as a single is rounded to the nearest integer (ties to even)
+// before use. Always 0 to 3 here, so the run-time's checked to_int16 (a floating-point
+// environment save per call) is more than a step can afford.
+[[nodiscard]] std::int16_t nearest(Single value) { return static_cast<std::int16_t>(lrintl(value)); }
+
+}  // namespace
+
+void place_corner(Single frame_phase) {
+    angle = static_cast<Single>((((Extended{corner_index} + frame_phase) * 2) * pi_value) / corner_count);
+    corner_x[nearest(corner_index)] = static_cast<Single>(cosine(angle) * radius);
+    corner_y[nearest(corner_index)] = static_cast<Single>(sine(angle) * radius);
+}
+
+Single corner_for(Single random) { return static_cast<Single>(floor_of(Extended{random} * corner_count) + 1); }
+
+void move_toward_chosen_corner() {
+    const auto corner = nearest(chosen_corner);
+    point_x = static_cast<Single>(((Extended{corner_x[corner]} - point_x) * step_fraction) + point_x);
+    point_y = static_cast<Single>(((Extended{corner_y[corner]} - point_y) * step_fraction) + point_y);
+}
+
+void fold_point() {
+    point_x = static_cast<Single>(absolute(point_x));
+    point_y = static_cast<Single>(absolute(point_y));
+}
+
+void draw_frame(Single frame_phase) {
+    for (corner_index = 1; corner_index <= corner_count; corner_index = static_cast<Single>(corner_index + 1.0L)) {
+        place_corner(frame_phase);
+        plot_point(static_cast<Single>(Extended{corner_x[nearest(corner_index)]} * aspect_scale),
+                   static_cast<Single>(Extended{corner_y[nearest(corner_index)]} / aspect_scale));
+        if (!text_equal(read_key(), "")) end_program();
+    }
+
+    // Corner 1 as placed, not folded.
+    point_x = corner_x[1];
+    point_y = corner_y[1];
+    step_count = 0;
+    // Modes 2 and 3 have no colour choice.
+    const bool coloured = screen_mode == 9 || screen_mode == 12;
+    do {
+        chosen_corner = corner_for(random_unit());
+        if (coloured) set_color(nearest(chosen_corner));
+        move_toward_chosen_corner();
+        fold_point();
+        step_count = static_cast<Single>(step_count + 1.0L);
+        plot_point(static_cast<Single>(Extended{point_x} * aspect_scale),
+                   static_cast<Single>(Extended{point_y} / aspect_scale));
+    } while (step_count != points_per_picture);
+}
+
+}  // namespace trivora

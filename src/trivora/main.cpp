@@ -1,0 +1,4 @@
+// trivora's entry point.
+#include "trivora/trivora.hpp"
+
+int main() { trivora::run(); }
