@@ -2,38 +2,14 @@
 // Every expression is worked in extended precision and rounded to single when stored.
 #include "trivora/trivora.hpp"
 
-#include <cmath>
-
 namespace trivora {
 
 using namespace screen;
-
-namespace {
-
-// An index or a colour held as a single is rounded to the nearest integer (ties to even)
-// before use. Always 0 to 3 here, so the run-time's checked to_int16 (a floating-point
-// environment save per call) is more than a step can afford.
-[[nodiscard]] std::int16_t nearest(Single value) { return static_cast<std::int16_t>(lrintl(value)); }
-
-}  // namespace
 
 void place_corner(Single frame_phase) {
     angle = static_cast<Single>((((Extended{corner_index} + frame_phase) * 2) * pi_value) / corner_count);
     corner_x[nearest(corner_index)] = static_cast<Single>(cosine(angle) * radius);
     corner_y[nearest(corner_index)] = static_cast<Single>(sine(angle) * radius);
-}
-
-Single corner_for(Single random) { return static_cast<Single>(floor_of(Extended{random} * corner_count) + 1); }
-
-void move_toward_chosen_corner() {
-    const auto corner = nearest(chosen_corner);
-    point_x = static_cast<Single>(((Extended{corner_x[corner]} - point_x) * step_fraction) + point_x);
-    point_y = static_cast<Single>(((Extended{corner_y[corner]} - point_y) * step_fraction) + point_y);
-}
-
-void fold_point() {
-    point_x = static_cast<Single>(absolute(point_x));
-    point_y = static_cast<Single>(absolute(point_y));
 }
 
 void draw_frame(Single frame_phase) {

@@ -3,6 +3,8 @@
 // Plain procedures over the program's own variables, which all live here.
 #pragma once
 
+#include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string_view>
 
@@ -48,12 +50,28 @@ inline constexpr std::string_view hint_text = "Press any key to end.";
 
 // Places corner `corner_index` for `frame_phase`: its angle, then its x and y.
 void place_corner(Single frame_phase);
+// An index or a colour held as a single is rounded to the nearest integer (ties to even)
+// before use. Always 0 to 3 here, so the run-time's checked to_int16 (a floating-point
+// environment save per call) is more than a step can afford.
+[[nodiscard]] inline std::int16_t nearest(Single value) { return static_cast<std::int16_t>(lrintl(value)); }
+
+// The steps' arithmetic, inline: it runs for every point.
+
 // The corner a random value in [0, 1) picks: 1 to corner_count.
-[[nodiscard]] Single corner_for(Single random);
+[[nodiscard]] inline Single corner_for(Single random) {
+    return static_cast<Single>(screen::floor_of(Extended{random} * corner_count) + 1);
+}
 // Moves the point step_fraction of the way toward corner `chosen_corner`.
-void move_toward_chosen_corner();
+inline void move_toward_chosen_corner() {
+    const auto corner = nearest(chosen_corner);
+    point_x = static_cast<Single>(((Extended{corner_x[corner]} - point_x) * step_fraction) + point_x);
+    point_y = static_cast<Single>(((Extended{corner_y[corner]} - point_y) * step_fraction) + point_y);
+}
 // Folds the point into the first quadrant.
-void fold_point();
+inline void fold_point() {
+    point_x = static_cast<Single>(screen::absolute(point_x));
+    point_y = static_cast<Single>(screen::absolute(point_y));
+}
 // One frame: the corners with a key check after each (a key ends the program), then
 // points_per_picture steps without one.
 void draw_frame(Single frame_phase);
