@@ -1,0 +1,276 @@
+// trivora's frame and driver in process, over the program's own run-time (headless, no
+// keys). Runs that end the program run in a child process and leave their last screen
+// in a snapshot.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <utility>
+
+#include "pc/backends/headless.hpp"
+#include "pc/key_script.hpp"
+#include "pc/machine.hpp"
+#include "run_program.hpp"
+#include "screen/screen.hpp"
+#include "trivora/trivora.hpp"
+
+namespace {
+
+using Pixel = std::pair<int, int>;
+using PixelSet = std::set<Pixel>;
+
+constexpr int hint_length = 21;
+
+// Before the program's machine boots: headless, and a keyboard nobody types on.
+class ProgramEnvironment : public testing::Environment {
+public:
+    void SetUp() override {
+        setenv("RETROPC_DISPLAY", "headless", 1);
+        setenv("RETROPC_KEYS", "<wait:1>", 0);
+    }
+};
+[[maybe_unused]] testing::Environment* const environment = testing::AddGlobalTestEnvironment(new ProgramEnvironment);
+
+screen::Runtime& runtime() { return screen::program_runtime(); }
+
+// The program as run() leaves it before its frames, in `mode`, with a window of
+// (x1, y1)-(x2, y2): the tests' window from -0.5 to 0.5 shows every corner.
+void prepare(std::int16_t mode, float points, float low = -0.5f, float high = 0.5f) {
+    trivora::set_constants();
+    trivora::points_per_picture = points;
+    trivora::screen_mode = mode;
+    // Through another mode, so the foreground starts at the mode's default.
+    screen::set_screen_mode(mode == 12 ? 9 : 12);
+    screen::set_screen_mode(mode);
+    screen::clear_screen();
+    trivora::allocate_corners();
+    screen::set_window(low, low, high, high, 0);
+}
+
+// Where the run-time's window puts a world point (ties to even), as the tests' window has it.
+Pixel pixel_of(float x, float y, float low = -0.5f, float high = 0.5f) {
+    const long double sx = runtime().scale_x();
+    const long double sy = runtime().scale_y();
+    return {static_cast<int>(lrintl((static_cast<long double>(x) - low) * sx)),
+            static_cast<int>(lrintl((static_cast<long double>(high) - y) * sy))};
+}
+
+PixelSet lit_pixels(const pc::Framebuffer& screen) {
+    PixelSet lit;
+    for (int y = 0; y < screen.height(); ++y)
+        for (int x = 0; x < screen.width(); ++x)
+            if (screen.at(x, y) != 0) lit.insert({x, y});
+    return lit;
+}
+
+Pixel corner_pixel(int corner, float phase) {
+    trivora::corner_index = static_cast<float>(corner);
+    trivora::place_corner(phase);
+    return pixel_of(trivora::corner_x[corner], trivora::corner_y[corner]);
+}
+
+// ---------------------------------------------------------------- arithmetic
+
+TEST(Corners, AtPhaseZeroFormTheTriangleInTheCircleOfRadiusHalf) {
+    trivora::set_constants();
+    trivora::allocate_corners();
+    struct Corner {
+        float x, y;
+    };
+    const Corner expected[] = {{-0.2499993f, 0.4330131f}, {-0.2500014f, -0.4330119f}, {0.5f, -2.5351817e-6f}};
+    for (int k = 1; k <= 3; ++k) {
+        trivora::corner_index = static_cast<float>(k);
+        trivora::place_corner(0);
+        EXPECT_NEAR(trivora::corner_x[k], expected[k - 1].x, 1e-7) << "corner " << k;
+        EXPECT_NEAR(trivora::corner_y[k], expected[k - 1].y, 1e-7) << "corner " << k;
+    }
+    EXPECT_EQ(trivora::corner_y[3], -2.5351817e-6f);
+}
+
+TEST(Steps, TheRunTimesSequenceFromItsStartChoosesCorners322113) {
+    pc::Settings settings;
+    settings.key_script = pc::parse_key_script("");
+    pc::Machine machine("trivora", settings, {}, pc::make_headless_display(), pc::make_script_source({}));
+    screen::Runtime fresh(machine);
+    trivora::set_constants();
+    std::string chosen;
+    for (int i = 0; i < 6; ++i) chosen += std::to_string(static_cast<int>(trivora::corner_for(fresh.random_unit())));
+    EXPECT_EQ(chosen, "322113");
+}
+
+TEST(Steps, TheFirstStepsFromCornerOneAtPhaseZero) {
+    trivora::set_constants();
+    trivora::allocate_corners();
+    for (int k = 1; k <= 3; ++k) {
+        trivora::corner_index = static_cast<float>(k);
+        trivora::place_corner(0);
+    }
+    struct Case {
+        float corner;
+        float moved_x, moved_y;    // before the fold
+        float folded_x, folded_y;  // as plotted
+    };
+    const Case cases[] = {
+        {3, 0.1250004f, 0.2165053f, 0.1250004f, 0.2165053f},  // the run's first step; the fold leaves it
+        {2, -0.2500004f, 0.0000006f, 0.2500004f, 0.0000006f},  // x crosses to negative and is folded back
+    };
+    for (const Case& c : cases) {
+        trivora::point_x = trivora::corner_x[1];
+        trivora::point_y = trivora::corner_y[1];
+        trivora::chosen_corner = c.corner;
+        trivora::move_toward_chosen_corner();
+        EXPECT_NEAR(trivora::point_x, c.moved_x, 1e-7) << "toward " << c.corner;
+        EXPECT_NEAR(trivora::point_y, c.moved_y, 1e-7) << "toward " << c.corner;
+        trivora::fold_point();
+        EXPECT_NEAR(trivora::point_x, c.folded_x, 1e-7) << "toward " << c.corner;
+        EXPECT_NEAR(trivora::point_y, c.folded_y, 1e-7) << "toward " << c.corner;
+    }
+}
+
+TEST(Phase, AccumulatedInSinglePrecisionGivesTenThousandFramesNotAbove100) {
+    float phase = 0;
+    int frames = 0;
+    while (!(phase > 100)) {
+        if (frames == 100) { EXPECT_NEAR(phase, 0.9999993f, 1e-7); }
+        if (frames == 1000) { EXPECT_NEAR(phase, 10.000134f, 1e-6); }
+        if (frames == 9999) { EXPECT_NEAR(phase, 99.99295f, 1e-5); }
+        phase = trivora::next_phase(phase);
+        ++frames;
+    }
+    EXPECT_EQ(frames, 10000);
+    EXPECT_NEAR(phase, 100.00295f, 1e-5);
+}
+
+TEST(PointsPerPicture, OnlyWholeNumbersFrom1To16777216ReachAFrame) {
+    struct Case {
+        float count;
+        bool in_range;
+    };
+    const Case cases[] = {{1, true},      {2000, true},    {16777216.0f, true}, {0, false},
+                          {-1, false},    {1.5f, false},   {0.5f, false},       {16777218.0f, false},
+                          {1e30f, false}, {INFINITY, false}, {NAN, false}};
+    for (const Case& c : cases) EXPECT_EQ(trivora::points_in_range(c.count), c.in_range) << c.count;
+}
+
+// ---------------------------------------------------------------- frames on the run-time
+
+TEST(Frame, OnePointPerPicturePlotsTheThreeCornersAndOneStep) {
+    prepare(12, 1);
+    trivora::draw_frame(0);
+    EXPECT_EQ(trivora::step_count, 1.0f);
+    PixelSet expected{pixel_of(trivora::corner_x[1], trivora::corner_y[1]),
+                      pixel_of(trivora::corner_x[2], trivora::corner_y[2]),
+                      pixel_of(trivora::corner_x[3], trivora::corner_y[3]),
+                      pixel_of(trivora::point_x, trivora::point_y)};
+    EXPECT_EQ(lit_pixels(runtime().machine().screen()), expected);
+    EXPECT_GE(trivora::point_x, 0.0f);
+    EXPECT_GE(trivora::point_y, 0.0f);
+}
+
+// The colours the hint's character cells hold, but for 0.
+std::set<int> hint_ink(const pc::Framebuffer& screen, int cell_width, int cell_height) {
+    std::set<int> ink;
+    for (int y = 0; y < cell_height; ++y)
+        for (int x = 0; x < hint_length * cell_width; ++x)
+            if (screen.at(x, y) != 0) ink.insert(screen.at(x, y));
+    return ink;
+}
+
+struct HintCase {
+    std::int16_t mode;
+    int cell_height;
+    bool coloured;
+    int default_foreground;
+};
+
+class Hint : public testing::TestWithParam<HintCase> {};
+
+// The tests' window keeps corners and steps out of the hint's cells.
+TEST_P(Hint, TakesTheDefaultFirstThenThePreviousFramesLastStepColour) {
+    const HintCase c = GetParam();
+    prepare(c.mode, 25);
+    trivora::show_frame(0);
+    EXPECT_EQ(hint_ink(runtime().machine().screen(), 8, c.cell_height), std::set<int>{c.default_foreground});
+    const int last_step = static_cast<int>(trivora::chosen_corner);
+    trivora::show_frame(0.01f);
+    const int expected = c.coloured ? last_step : c.default_foreground;
+    EXPECT_EQ(hint_ink(runtime().machine().screen(), 8, c.cell_height), std::set<int>{expected});
+    if (c.coloured) { EXPECT_EQ(runtime().foreground(), static_cast<int>(trivora::chosen_corner)); }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, Hint,
+                         testing::Values(HintCase{12, 16, true, 15}, HintCase{9, 14, true, 15},
+                                         HintCase{2, 8, false, 1}),
+                         [](const auto& test) { return "mode" + std::to_string(test.param.mode); });
+
+std::uint32_t random_step(std::uint32_t state) { return (state * 16598013u + 12820163u) & 0xFFFFFFu; }
+
+// One point a frame draws one random value a frame: the sequence counts the frames.
+TEST(Animation, ShowsExactlyTenThousandFrames) {
+    prepare(2, 1);
+    auto state = static_cast<std::uint32_t>(runtime().random_unit() * 16777216.0f);
+    trivora::animate();
+    const auto after = static_cast<std::uint32_t>(runtime().random_unit() * 16777216.0f);
+    for (int frame = 0; frame < 10000; ++frame) state = random_step(state);
+    EXPECT_EQ(after, random_step(state));
+    EXPECT_NEAR(trivora::phase, 100.00295f, 1e-5);
+}
+
+// ---------------------------------------------------------------- keys, in a child
+
+class Keys : public testing::Test {
+protected:
+    void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+    // The child boots its machine with this script and leaves its last screen in the
+    // parent's folder: it runs this body again, and keeps the path it inherited.
+    void type(const char* script) {
+        setenv("RETROPC_KEYS", script, 1);
+        setenv("RETROPC_SNAPSHOT", scratch_.file("shot.png").c_str(), 0);
+    }
+    // Read before this process's own machine boots, which must not inherit the child's settings.
+    PixelSet snapshot_pixels() {
+        unsetenv("RETROPC_SNAPSHOT");
+        setenv("RETROPC_KEYS", "<wait:1>", 1);
+        return lit_pixels(test_support::read_snapshot(scratch_.file("shot.png")).pixels);
+    }
+    test_support::TemporaryFolder scratch_;
+};
+
+// The first check finds nothing; the key waiting at the second ends the run there.
+TEST_F(Keys, DuringTheCornersEndTheRunRightAfterTheNextCornersPlot) {
+    type("<wait:1>x");
+    EXPECT_EXIT(
+        {
+            prepare(12, 50);
+            trivora::draw_frame(0);
+            std::_Exit(3);
+        },
+        testing::ExitedWithCode(0), "");
+    const PixelSet seen = snapshot_pixels();
+    prepare(12, 50);
+    EXPECT_EQ(seen, (PixelSet{corner_pixel(1, 0), corner_pixel(2, 0)}));
+}
+
+// The key arrives after the third corner's check: the frame's steps run to their end and
+// the next frame stops at its first corner.
+TEST_F(Keys, DuringTheStepsAreSeenAtTheNextFramesFirstCorner) {
+    type("<wait:3>x");
+    EXPECT_EXIT(
+        {
+            prepare(12, 50);
+            trivora::draw_frame(0);
+            if (trivora::step_count != 50) std::_Exit(4);
+            screen::clear_screen();
+            trivora::draw_frame(0.25f);
+            std::_Exit(3);
+        },
+        testing::ExitedWithCode(0), "");
+    const PixelSet seen = snapshot_pixels();
+    prepare(12, 50);
+    EXPECT_EQ(seen, PixelSet{corner_pixel(1, 0.25f)});
+}
+
+}  // namespace
