@@ -43,8 +43,9 @@ constexpr std::array<NamedKey, 25> named_keys{{
     throw KeyScriptError("RETROPC_KEYS: at offset " + std::to_string(offset) + ": " + why);
 }
 
-std::string quoted(std::string_view text) {
-    std::string out = "\"";
+// Control and non-ASCII bytes as \xHH, so that an error stays one line of plain text.
+std::string printable(std::string_view text) {
+    std::string out;
     for (char c : text) {
         if (c >= 0x20 && c < 0x7F) {
             out += c;
@@ -55,8 +56,10 @@ std::string quoted(std::string_view text) {
             out += hex[static_cast<unsigned char>(c) & 15];
         }
     }
-    return out + "\"";
+    return out;
 }
+
+std::string quoted(std::string_view text) { return "\"" + printable(text) + "\""; }
 
 std::uint64_t parse_wait_count(std::string_view digits, std::size_t offset) {
     if (digits.empty()) fail(offset, "<wait:N> needs decimal digits");
@@ -78,7 +81,7 @@ ScriptItem parse_bracket(std::string_view body, std::size_t offset) {
     for (const auto& named : named_keys) {
         if (named.name == body) return named.key;
     }
-    fail(offset, "unknown key name <" + std::string(body) +
+    fail(offset, "unknown key name <" + printable(body) +
                      ">; names are Enter, Esc, Tab, Backspace, Space, Up, Down, Left, Right, Home, End, "
                      "PgUp, PgDn, Ins, Del, F1-F10, wait:N; write << for a literal <");
 }

@@ -56,6 +56,10 @@ TEST(KeyScript, MalformedScriptsSayWhereAndWhy) {
         {"<wait:18446744073709551616>", "below 2^64"},
         {"x\ny", "offset 1: character \"\\x0A\""},
         {"caf\xc3\xa9", "offset 3"},
+        // A bad name is shown escaped: raw, it could break the line or act on the terminal.
+        {"<Ent\x1b[2Jer>", "unknown key name <Ent\\x1B[2Jer>"},
+        {"7<En\nter>", "unknown key name <En\\x0Ater>"},
+        {"<\xa5>", "unknown key name <\\xA5>"},
     };
     for (const auto& c : cases) {
         try {
@@ -65,6 +69,7 @@ TEST(KeyScript, MalformedScriptsSayWhereAndWhy) {
             EXPECT_NE(std::string(error.what()).find(c.message_part), std::string::npos)
                 << c.script << " -> " << error.what();
             EXPECT_EQ(std::string(error.what()).rfind("RETROPC_KEYS: ", 0), 0u) << error.what();
+            for (const char ch : std::string(error.what())) EXPECT_TRUE(ch >= 0x20 && ch <= 0x7E) << c.script;
         }
     }
 }
