@@ -1,10 +1,13 @@
 #include "pc/machine.hpp"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 
 #include "pc/snapshot.hpp"
@@ -18,6 +21,17 @@ constexpr std::int64_t calls_between_clock_checks = 4096;
 constexpr auto refresh_interval = std::chrono::milliseconds(16);
 // Keys read ahead from a pipe at once; the rest waits in the pipe.
 constexpr std::size_t read_ahead_limit = std::size_t(1) << 20;
+
+// Why standard output lost what was written to it (closed, full), or "" when it took all.
+// A write that failed earlier left only the stream's error flag, not its reason.
+std::string standard_output_fault() {
+    errno = 0;
+    const bool flushed = std::fflush(stdout) == 0;
+    if (flushed && !std::ferror(stdout)) return "";
+    if (errno != 0) return std::strerror(errno);
+    if (::fcntl(STDOUT_FILENO, F_GETFD) == -1) return std::strerror(EBADF);
+    return "write error";
+}
 
 }  // namespace
 
@@ -218,11 +232,18 @@ int Machine::finish(int status) noexcept {
     }
     display_->restore();
     restore_terminal();
-    std::fflush(stdout);
+    // Output that never arrived fails the run, as a lost result should, but only after the
+    // picture and the terminal were seen to.
+    const std::string output_fault = standard_output_fault();
     if (!snapshot_error.empty()) {
         std::fprintf(stderr, "%s: snapshot not written: %s\n", program_name_.c_str(), snapshot_error.c_str());
-        return 1;
+        status = 1;
     }
+    if (!output_fault.empty()) {
+        std::fprintf(stderr, "%s: standard output: %s\n", program_name_.c_str(), output_fault.c_str());
+        status = status == 0 ? 1 : status;
+    }
+    std::fflush(stderr);
     return status;
 }
 

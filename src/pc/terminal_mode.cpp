@@ -93,7 +93,9 @@ void install_restoring_signal_handlers() {
     static bool installed = false;
     if (installed) return;
     installed = true;
-    for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
+    // SIGPIPE too: output piped into a reader that quit ends the program as it ends any
+    // filter, but the terminal its keys come from is still handed back.
+    for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
         struct sigaction action {};
         action.sa_handler = restore_and_reraise;
         sigemptyset(&action.sa_mask);

@@ -1,7 +1,9 @@
 // Modes, the snapshot of the last graphics screen, and what the end hands back.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -76,6 +78,45 @@ TEST_F(MachineEnd, UnwritableSnapshotTurnsTheStatusIntoOne) {
     EXPECT_EQ(m.finish(0), 1);
     const std::string message = testing::internal::GetCapturedStderr();
     EXPECT_EQ(message, "test: snapshot not written: cannot write /nonexistent-folder/shot.png: No such file or directory\n");
+}
+
+// Standard output swapped for a closed descriptor or /dev/full while `write` runs; what
+// finish() returns and says.
+struct LostOutput {
+    int status;
+    std::string message;
+};
+
+LostOutput finish_with_lost_output(bool closed, int status) {
+    std::fflush(stdout);
+    testing::internal::CaptureStderr();  // first, so that its file cannot take descriptor 1
+    const int saved = ::dup(STDOUT_FILENO);
+    if (closed) {
+        ::close(STDOUT_FILENO);
+    } else {
+        const int full = ::open("/dev/full", O_WRONLY);
+        ::dup2(full, STDOUT_FILENO);
+        ::close(full);
+    }
+    Machine m("test", {}, ProcessStreams{}, make_headless_display(), make_no_source());
+    std::fputs("a result nobody will see", stdout);  // no line end: held until finish flushes
+    LostOutput lost{m.finish(status), ""};
+    ::dup2(saved, STDOUT_FILENO);
+    ::close(saved);
+    std::clearerr(stdout);
+    lost.message = testing::internal::GetCapturedStderr();
+    return lost;
+}
+
+TEST(MachineOutput, OutputThatNeverArrivedFailsTheRun) {
+    const auto closed = finish_with_lost_output(true, 0);
+    EXPECT_EQ(closed.status, 1);
+    EXPECT_EQ(closed.message, "test: standard output: Bad file descriptor\n");
+    const auto full = finish_with_lost_output(false, 0);
+    EXPECT_EQ(full.status, 1);
+    EXPECT_EQ(full.message, "test: standard output: No space left on device\n");
+    // A status of the program's own stays.
+    EXPECT_EQ(finish_with_lost_output(true, 130).status, 130);
 }
 
 TEST_F(MachineEnd, FinishRunsOnce) {

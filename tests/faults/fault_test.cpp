@@ -1,0 +1,395 @@
+// Fault runs of the built programs: a snapshot that cannot be written, standard output
+// closed or gone, standard input not open, signals on a terminal, driver files replaced.
+// Each checks what the run left behind: status, message, files, the terminal's settings.
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "fault_run.hpp"
+#include "run_program.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using faults::Stream;
+
+const std::string sweep_keys = "7<Enter>x";  // modulus 7, then any key ends it
+
+faults::Run binomap(std::map<std::string, std::string> environment = {}) {
+    faults::Run run;
+    run.program = "binomap";
+    run.environment = std::move(environment);
+    return run;
+}
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// Files in `folder` whose name holds `part`.
+std::vector<std::string> files_with(const std::string& folder, const std::string& part) {
+    std::vector<std::string> found;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
+        const auto name = entry.path().filename().string();
+        if (contains(name, part)) found.push_back(name);
+    }
+    return found;
+}
+
+// ------------------------------------------------------------ the snapshot cannot be written
+
+// A folder that fills up after a few kilobytes: a small tmpfs, when this process may mount.
+class FullFolder {
+public:
+    FullFolder() {
+        if (::mount("tmpfs", folder_.path().c_str(), "tmpfs", 0, "size=16k") != 0) return;
+        mounted_ = true;
+        // Filled to the last byte, so that only a new name can be made, not written.
+        std::ofstream filler(folder_.path() + "/filler", std::ios::binary);
+        const std::string block(512, 'f');
+        while (filler.write(block.data(), static_cast<std::streamsize>(block.size()))) {
+        }
+    }
+    ~FullFolder() {
+        if (mounted_) ::umount2(folder_.path().c_str(), MNT_DETACH);
+    }
+    FullFolder(const FullFolder&) = delete;
+    FullFolder& operator=(const FullFolder&) = delete;
+    [[nodiscard]] bool mounted() const { return mounted_; }
+    [[nodiscard]] const std::string& path() const { return folder_.path(); }
+
+private:
+    test_support::TemporaryFolder folder_;
+    bool mounted_ = false;
+};
+
+void expect_snapshot_refused(const faults::Ended& ended, const std::string& path) {
+    EXPECT_FALSE(ended.signalled);
+    EXPECT_EQ(ended.exit_status, 1) << ended.standard_error;
+    EXPECT_TRUE(contains(ended.standard_error, "binomap: snapshot not written: cannot write " + path))
+        << ended.standard_error;
+}
+
+TEST(SnapshotFault, AMissingFolderIsAClearErrorAndLeavesNothing) {
+    test_support::TemporaryFolder scratch;
+    const std::string path = scratch.file("missing/shot.png");
+    const auto ended = faults::run(binomap({{"RETROPC_KEYS", sweep_keys}, {"RETROPC_SNAPSHOT", path}}));
+    expect_snapshot_refused(ended, path);
+    EXPECT_TRUE(contains(ended.standard_error, "No such file or directory"));
+    EXPECT_TRUE(fs::is_empty(scratch.path()));
+}
+
+TEST(SnapshotFault, AFileWhereTheFolderShouldBeIsAClearError) {
+    test_support::TemporaryFolder scratch;
+    std::ofstream(scratch.file("plain")) << "x";
+    const std::string path = scratch.file("plain/shot.png");
+    const auto ended = faults::run(binomap({{"RETROPC_KEYS", sweep_keys}, {"RETROPC_SNAPSHOT", path}}));
+    expect_snapshot_refused(ended, path);
+    EXPECT_TRUE(contains(ended.standard_error, "Not a directory"));
+}
+
+TEST(SnapshotFault, AReadOnlyFolderIsAClearErrorAndLeavesNothing) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+    test_support::TemporaryFolder scratch;
+    ASSERT_EQ(::chmod(scratch.path().c_str(), 0555), 0);
+    const std::string path = scratch.file("shot.png");
+    const auto ended = faults::run(binomap({{"RETROPC_KEYS", sweep_keys}, {"RETROPC_SNAPSHOT", path}}));
+    ::chmod(scratch.path().c_str(), 0755);
+    expect_snapshot_refused(ended, path);
+    EXPECT_TRUE(contains(ended.standard_error, "Permission denied"));
+    EXPECT_TRUE(fs::is_empty(scratch.path()));
+}
+
+TEST(SnapshotFault, AFullDiskLeavesNoHalfWrittenPicture) {
+    FullFolder full;
+    if (!full.mounted()) GTEST_SKIP() << "cannot mount a small tmpfs here";
+    const std::string path = full.path() + "/shot.png";
+    const auto ended = faults::run(binomap({{"RETROPC_KEYS", sweep_keys}, {"RETROPC_SNAPSHOT", path}}));
+    expect_snapshot_refused(ended, path);
+    EXPECT_TRUE(contains(ended.standard_error, "No space left on device"));
+    EXPECT_EQ(files_with(full.path(), ""), std::vector<std::string>{"filler"});
+}
+
+TEST(SnapshotFault, AFullDeviceIsAClearError) {
+    const auto ended = faults::run(binomap({{"RETROPC_KEYS", sweep_keys}, {"RETROPC_SNAPSHOT", "/dev/full"}}));
+    expect_snapshot_refused(ended, "/dev/full");
+    EXPECT_TRUE(contains(ended.standard_error, "No space left on device"));
+}
+
+TEST(SnapshotFault, TheTerminalIsHandedBackBeforeTheError) {
+    test_support::TemporaryFolder scratch;
+    auto run = binomap({{"RETROPC_SNAPSHOT", scratch.file("missing/shot.png")}});
+    faults::PtyProgram program(run);
+    const termios before = program.settings();
+    program.drain_for(200ms);
+    program.type("7\r");
+    program.drain_for(200ms);
+    program.type("x");
+    const auto ended = program.wait();
+    EXPECT_EQ(ended.exit_status, 1);
+    EXPECT_TRUE(contains(program.seen(), "snapshot not written")) << program.seen();
+    EXPECT_TRUE(faults::same_terminal_settings(program.settings(), before));
+}
+
+// ------------------------------------------------------------ standard output broken
+
+struct OutputCase {
+    const char* name;
+    const char* program;
+    const char* keys;
+    Stream output;
+    int status;            // what the run ends with
+    const char* message;   // on standard error; "" for none
+};
+
+std::ostream& operator<<(std::ostream& out, const OutputCase& c) { return out << c.name; }
+
+class OutputFault : public testing::TestWithParam<OutputCase> {};
+
+TEST_P(OutputFault, EndsCleanlyAndSaysSo) {
+    const OutputCase& c = GetParam();
+    test_support::TemporaryFolder scratch;
+    faults::Run run;
+    run.program = c.program;
+    run.environment = {{"RETROPC_KEYS", c.keys}, {"RETROPC_SNAPSHOT", scratch.file("shot.png")}};
+    run.output = c.output;
+    const auto ended = faults::run(run);
+    EXPECT_FALSE(ended.timed_out);
+    EXPECT_EQ(ended.exit_status, c.status) << ended.standard_error;
+    if (*c.message != '\0') {
+        EXPECT_TRUE(contains(ended.standard_error, c.message)) << ended.standard_error;
+    } else {
+        EXPECT_EQ(ended.standard_error, "");
+    }
+    if (c.output != Stream::reader_gone) {
+        // The picture is still written: the run itself went well.
+        EXPECT_NO_THROW((void)test_support::read_snapshot(scratch.file("shot.png")));
+    }
+    EXPECT_TRUE(files_with(scratch.path(), ".part").empty());
+}
+
+// A closed or full standard output is reported at the end, as a failed run; a reader that
+// went away ends the writer at its first write, as any filter in a pipeline ends (SIGPIPE).
+const OutputCase output_cases[] = {
+    {"binomap_stdout_closed", "binomap", "7<Enter>x", Stream::closed, 1,
+     "binomap: standard output: Bad file descriptor"},
+    {"binomap_stdout_full", "binomap", "7<Enter>x", Stream::dev_full, 1,
+     "binomap: standard output: write error"},
+    {"binomap_reader_gone", "binomap", "7<Enter>x", Stream::reader_gone, 128 + SIGPIPE, ""},
+    {"ginger_stdout_closed", "ginger", "c<wait:2000>x", Stream::closed, 1, "ginger: standard output: Bad file descriptor"},
+    {"ginger_stdout_full", "ginger", "c<wait:2000>x", Stream::dev_full, 1,
+     "ginger: standard output: write error"},
+    {"ginger_reader_gone", "ginger", "c<wait:2000>x", Stream::reader_gone, 128 + SIGPIPE, ""},
+};
+INSTANTIATE_TEST_SUITE_P(Programs, OutputFault, testing::ValuesIn(output_cases),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
+
+TEST(OutputFault, AReaderGoneLeavesTheTerminalAsItWas) {
+    // Typed at the terminal, output piped into something that has already quit.
+    faults::Run run = binomap();
+    run.output = Stream::reader_gone;
+    faults::PtyProgram program(run);
+    const termios before = program.settings();
+    program.drain_for(300ms);
+    const auto ended = program.wait();
+    EXPECT_EQ(ended.exit_status, 128 + SIGPIPE);
+    EXPECT_TRUE(faults::same_terminal_settings(program.settings(), before));
+}
+
+// ------------------------------------------------------------ standard input not open
+
+TEST(InputFault, BinomapWithNoStandardInputAtAllEndsAtOnce) {
+    test_support::TemporaryFolder scratch;
+    faults::Run run = binomap({{"RETROPC_SNAPSHOT", scratch.file("shot.png")}});
+    run.input = Stream::closed;
+    const auto ended = faults::run(run);
+    EXPECT_FALSE(ended.timed_out);
+    EXPECT_FALSE(ended.signalled);
+    EXPECT_EQ(ended.exit_status, 0) << ended.standard_error;
+    EXPECT_EQ(ended.standard_output, "Enter modulous\n");
+    EXPECT_EQ(ended.standard_error, "");
+    EXPECT_NO_THROW((void)test_support::read_snapshot(scratch.file("shot.png")));
+}
+
+TEST(InputFault, AScriptIsReadWhenStandardInputIsNotOpen) {
+    faults::Run run;
+    run.program = "ginger";
+    run.environment = {{"RETROPC_KEYS", "c<wait:500>x"}};
+    run.input = Stream::closed;
+    const auto ended = faults::run(run);
+    EXPECT_FALSE(ended.timed_out);
+    EXPECT_EQ(ended.exit_status, 0) << ended.standard_error;
+    EXPECT_TRUE(contains(ended.standard_output, "Select Video mode"));
+}
+
+// ------------------------------------------------------------ signals on a terminal
+
+struct SignalCase {
+    const char* name;
+    const char* program;
+    int signal_number;
+    const char* typed_first;  // typed before the signal, after the program started
+    std::chrono::milliseconds after;
+    std::map<std::string, std::string> environment;
+};
+
+std::ostream& operator<<(std::ostream& out, const SignalCase& c) { return out << c.name; }
+
+class SignalOnTerminal : public testing::TestWithParam<SignalCase> {};
+
+TEST_P(SignalOnTerminal, LeavesTheTerminalAsItWas) {
+    const SignalCase& c = GetParam();
+    faults::Run run;
+    run.program = c.program;
+    run.environment = c.environment;
+    faults::PtyProgram program(run);
+    const termios before = program.settings();
+    if (*c.typed_first != '\0') {
+        program.drain_for(150ms);
+        program.type(c.typed_first);
+    }
+    program.drain_for(c.after);
+    program.signal(c.signal_number);
+    const auto ended = program.wait();
+    EXPECT_FALSE(ended.timed_out);
+    EXPECT_EQ(ended.exit_status, 128 + c.signal_number) << program.seen();
+    EXPECT_TRUE(faults::same_terminal_settings(program.settings(), before)) << program.seen();
+}
+
+std::vector<SignalCase> signal_cases() {
+    const std::map<std::string, std::string> slow{{"RETROPC_SPEED", "20000"}};  // a sweep of half a second
+    std::vector<SignalCase> cases;
+    for (const auto& [signal_name, number] : {std::pair{"term", SIGTERM}, {"int", SIGINT}, {"hup", SIGHUP}}) {
+        const std::string s = signal_name;
+        const auto add = [&](const std::string& moment, const char* program, const char* typed,
+                             std::chrono::milliseconds after, std::map<std::string, std::string> environment) {
+            // The names outlive the table: gtest keeps the parameters, not the strings.
+            static std::vector<std::string> names;
+            names.push_back(std::string(program) + "_" + moment + "_" + s);
+            cases.push_back({names.back().c_str(), program, number, typed, after, std::move(environment)});
+        };
+        add("at_once", "binomap", "", 0ms, {});
+        add("starting", "binomap", "", 3ms, {});
+        add("at_the_prompt", "binomap", "", 200ms, {});
+        add("mid_sweep", "binomap", "7\r", 150ms, slow);
+        add("at_the_last_key", "binomap", "7\r", 300ms, {});
+        add("at_the_menu", "ginger", "", 200ms, {});
+        add("plotting", "ginger", "c", 200ms, {});
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, SignalOnTerminal, testing::ValuesIn(signal_cases()),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// ------------------------------------------------------------ driver files replaced
+
+class DriverFolder : public testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* name : {"CGA.BGI", "EGAVGA.BGI", "HERC.BGI", "PC3270.BGI"}) {
+            fs::copy_file(test_support::program_folder() + "/" + name, folder_.file(name));
+        }
+        good_ = read(folder_.file("EGAVGA.BGI"));
+    }
+    static std::string read(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    static void write(const std::string& path, const std::string& bytes) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    }
+    [[nodiscard]] std::string driver() const { return folder_.file("EGAVGA.BGI"); }
+    faults::Ended run_binomap() {
+        faults::Run run = binomap({{"RETROPC_KEYS", sweep_keys}});
+        run.folder = folder_.path();
+        return faults::run(run);
+    }
+    test_support::TemporaryFolder folder_;
+    std::string good_;
+};
+
+struct Replacement {
+    const char* name;
+    std::function<void(const std::string& path, const std::string& good)> replace;
+    const char* message;
+};
+
+TEST_F(DriverFolder, EachReplacementIsItsOwnGraphicsError) {
+    const Replacement replacements[] = {
+        {"garbage", [](const std::string& p, const std::string& g) { write(p, std::string(g.size(), '\x5a')); },
+         "Invalid device driver file (EGAVGA.BGI)"},
+        {"empty", [](const std::string& p, const std::string&) { write(p, ""); },
+         "Invalid device driver file (EGAVGA.BGI)"},
+        {"truncated", [](const std::string& p, const std::string& g) { write(p, g.substr(0, g.size() / 2)); },
+         "Invalid device driver file (EGAVGA.BGI)"},
+        {"another driver",
+         [](const std::string& p, const std::string&) { write(p, read(fs::path(p).parent_path() / "CGA.BGI")); },
+         "Invalid device driver file (EGAVGA.BGI)"},
+        {"a folder", [](const std::string& p, const std::string&) { fs::create_directory(p); }, "Graphics I/O error"},
+        {"a FIFO", [](const std::string& p, const std::string&) { ::mkfifo(p.c_str(), 0644); }, "Graphics I/O error"},
+        {"a device", [](const std::string& p, const std::string&) { fs::create_symlink("/dev/zero", p); },
+         "Graphics I/O error"},
+        {"gone", [](const std::string&, const std::string&) {}, "Device driver file not found (EGAVGA.BGI)"},
+    };
+    for (const auto& r : replacements) {
+        fs::remove_all(driver());
+        r.replace(driver(), good_);
+        const auto ended = run_binomap();
+        EXPECT_FALSE(ended.signalled) << r.name;
+        EXPECT_FALSE(ended.timed_out) << r.name;
+        EXPECT_EQ(ended.exit_status, 1) << r.name;
+        EXPECT_TRUE(contains(ended.standard_output, std::string("Graphics error: ") + r.message))
+            << r.name << ": " << ended.standard_output;
+    }
+}
+
+TEST_F(DriverFolder, ReplacedWhileBinomapStartsItLoadsOneWholeOrRefusesIt) {
+    // A writer keeps swapping the file for garbage, a folder and back, by rename and in place.
+    std::atomic<bool> stop{false};
+    std::thread writer([&] {
+        const std::string staging = driver() + ".new";
+        for (unsigned round = 0; !stop; ++round) {
+            fs::remove_all(staging);
+            switch (round % 4) {
+            case 0: write(staging, good_); break;
+            case 1: write(staging, std::string(good_.size(), '\x01')); break;
+            case 2: fs::create_directory(staging); break;
+            default: write(driver(), good_.substr(0, round % good_.size())); continue;  // in place
+            }
+            std::error_code error;
+            fs::remove_all(driver(), error);
+            fs::rename(staging, driver(), error);
+            std::this_thread::sleep_for(200us);
+        }
+    });
+    int loaded = 0;
+    for (int i = 0; i < 40; ++i) {
+        const auto ended = run_binomap();
+        EXPECT_FALSE(ended.signalled);
+        EXPECT_FALSE(ended.timed_out);
+        if (ended.exit_status == 0) {
+            ++loaded;
+            continue;
+        }
+        EXPECT_EQ(ended.exit_status, 1);
+        const bool known = contains(ended.standard_output, "Invalid device driver file (EGAVGA.BGI)") ||
+                           contains(ended.standard_output, "Graphics I/O error") ||
+                           contains(ended.standard_output, "Device driver file not found (EGAVGA.BGI)");
+        EXPECT_TRUE(known) << ended.standard_output << ended.standard_error;
+    }
+    stop = true;
+    writer.join();
+    RecordProperty("loaded", loaded);
+}
+
+}  // namespace
