@@ -379,7 +379,9 @@ private:
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         choose_video_drivers();
         if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-            started.set_value("no display to open a window on (SDL: " + sdl_error() + ")");
+            const std::string why = "no display to open a window on (SDL: " + sdl_error() + ")";
+            SDL_Quit();  // what a failed start left behind, even the error text
+            started.set_value(why);
             return;
         }
         wake_event_ = SDL_RegisterEvents(1);
