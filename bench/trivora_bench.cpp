@@ -5,7 +5,10 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "screen/screen.hpp"
@@ -85,7 +88,9 @@ struct BareLoop {
         do {
             random_state = (random_state * 16598013u + 12820163u) & 0xFFFFFFu;
             const float r = static_cast<float>(random_state) / 16777216.0f;
-            const auto k = static_cast<int>(std::floor(static_cast<long double>(r) * 3)) + 1;
+            // Held as a single and rounded, as the program does: one rounding-mode switch (floor's).
+            const auto chosen = static_cast<float>(std::floor(static_cast<long double>(r) * 3) + 1);
+            const auto k = static_cast<int>(lrintl(chosen));
             colour = static_cast<std::uint8_t>(k);
             x = static_cast<float>(std::fabs((corner_x[k] - static_cast<long double>(x)) * 0.5L + x));
             y = static_cast<float>(std::fabs((corner_y[k] - static_cast<long double>(y)) * 0.5L + y));
@@ -117,6 +122,25 @@ void bare_loop(benchmark::State& state) {
 BENCHMARK(trivora_animation)->Args({2000, whole_run})->Args({200000, 100})->Unit(benchmark::kMillisecond);
 BENCHMARK(bare_loop)->Args({2000, whole_run})->Args({200000, 100})->Unit(benchmark::kMillisecond);
 
+// Prints as usual and keeps each benchmark's time per iteration for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const auto& run : runs) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void print_ratio(const std::string& args) const {
+        const auto program = times_.find("trivora_animation/" + args);
+        const auto bare = times_.find("bare_loop/" + args);
+        if (program == times_.end() || bare == times_.end() || bare->second <= 0) return;
+        std::printf("trivora / bare loop at %s: %.3f (target within 1.5, aim 1.2)\n", args.c_str(),
+                    program->second / bare->second);
+    }
+
+private:
+    std::map<std::string, double> times_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -125,7 +149,10 @@ int main(int argc, char** argv) {
     setenv("RETROPC_KEYS", "<wait:1>", 1);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.print_ratio("2000/10000");
+    reporter.print_ratio("200000/100");
     benchmark::Shutdown();
     return 0;
 }

@@ -8,15 +8,15 @@ using namespace screen;
 
 void place_corner(Single frame_phase) {
     angle = static_cast<Single>((((Extended{corner_index} + frame_phase) * 2) * pi_value) / corner_count);
-    corner_x[nearest(corner_index)] = static_cast<Single>(cosine(angle) * radius);
-    corner_y[nearest(corner_index)] = static_cast<Single>(sine(angle) * radius);
+    corner_x[to_int16(corner_index)] = static_cast<Single>(cosine(angle) * radius);
+    corner_y[to_int16(corner_index)] = static_cast<Single>(sine(angle) * radius);
 }
 
 void draw_frame(Single frame_phase) {
     for (corner_index = 1; corner_index <= corner_count; corner_index = static_cast<Single>(corner_index + 1.0L)) {
         place_corner(frame_phase);
-        plot_point(static_cast<Single>(Extended{corner_x[nearest(corner_index)]} * aspect_scale),
-                   static_cast<Single>(Extended{corner_y[nearest(corner_index)]} / aspect_scale));
+        plot_point(static_cast<Single>(Extended{corner_x[to_int16(corner_index)]} * aspect_scale),
+                   static_cast<Single>(Extended{corner_y[to_int16(corner_index)]} / aspect_scale));
         if (!text_equal(read_key(), "")) end_program();
     }
 
@@ -28,7 +28,7 @@ void draw_frame(Single frame_phase) {
     const bool coloured = screen_mode == 9 || screen_mode == 12;
     do {
         chosen_corner = corner_for(random_unit());
-        if (coloured) set_color(nearest(chosen_corner));
+        if (coloured) set_color(to_int16(chosen_corner));
         move_toward_chosen_corner();
         fold_point();
         step_count = static_cast<Single>(step_count + 1.0L);

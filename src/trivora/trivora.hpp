@@ -50,11 +50,6 @@ inline constexpr std::string_view hint_text = "Press any key to end.";
 
 // Places corner `corner_index` for `frame_phase`: its angle, then its x and y.
 void place_corner(Single frame_phase);
-// An index or a colour held as a single is rounded to the nearest integer (ties to even)
-// before use. Always 0 to 3 here, so the run-time's checked to_int16 (a floating-point
-// environment save per call) is more than a step can afford.
-[[nodiscard]] inline std::int16_t nearest(Single value) { return static_cast<std::int16_t>(lrintl(value)); }
-
 // The steps' arithmetic, inline: it runs for every point.
 
 // The corner a random value in [0, 1) picks: 1 to corner_count.
@@ -63,7 +58,8 @@ void place_corner(Single frame_phase);
 }
 // Moves the point step_fraction of the way toward corner `chosen_corner`.
 inline void move_toward_chosen_corner() {
-    const auto corner = nearest(chosen_corner);
+    // An index held as a single is rounded to the nearest integer.
+    const auto corner = screen::to_int16(chosen_corner);
     point_x = static_cast<Single>(((Extended{corner_x[corner]} - point_x) * step_fraction) + point_x);
     point_y = static_cast<Single>(((Extended{corner_y[corner]} - point_y) * step_fraction) + point_y);
 }
