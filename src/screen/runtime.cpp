@@ -228,12 +228,7 @@ void Runtime::end_of_input() {
     std::exit(status == 0 ? 1 : status);
 }
 
-// ---------------------------------------------------------------- random, the end
-
-float Runtime::random_unit() {
-    random_state_ = (random_state_ * 16598013u + 12820163u) & 0xFFFFFFu;
-    return static_cast<float>(random_state_) / 16777216.0f;
-}
+// ---------------------------------------------------------------- the end
 
 void Runtime::end_program() {
     machine_.set_text_mode();

@@ -33,7 +33,11 @@ public:
     void locate_cursor(std::int16_t row, std::int16_t column, const Place& where);
     void print_line(std::string_view text);
     [[nodiscard]] float input_number(std::string_view prompt);
-    [[nodiscard]] float random_unit();
+    // Inline: trivora takes one for every point.
+    [[nodiscard]] float random_unit() {
+        random_state_ = (random_state_ * 16598013u + 12820163u) & 0xFFFFFFu;
+        return static_cast<float>(random_state_) / 16777216.0f;
+    }
     [[noreturn]] void end_program();
     // The run-time error report, then the end as `end_program`.
     [[noreturn]] [[gnu::cold]] void fail(std::string_view message, const Place& where);

@@ -63,6 +63,8 @@ template <typename Integer>
 [[nodiscard]] inline Extended sine(Extended radians) { return std::sin(radians); }
 [[nodiscard]] inline Extended cosine(Extended radians) { return std::cos(radians); }
 [[nodiscard]] inline Extended absolute(Extended value) { return std::fabs(value); }
+// The absolute value of a single is exact, so it needs no trip through extended precision.
+[[nodiscard]] inline Single absolute(Single value) { return std::fabs(value); }
 // Truncating division; the remainder takes the dividend's sign. Divisor 0 is the
 // run-time error "Division by zero".
 [[nodiscard]] inline std::int32_t remainder_of(std::int32_t dividend, std::int32_t divisor,
