@@ -7,7 +7,7 @@ set -u
 
 bin_dir=${1:?usage: terminal_e2e.sh BIN_DIR}
 skip=77
-for program in binomap ginger; do
+for program in binomap ginger trivora; do
     [[ -x $bin_dir/$program ]] || { echo "skipped: $bin_dir/$program is not built"; exit $skip; }
 done
 
@@ -126,6 +126,27 @@ run_case "a resize, then a key" "RETROPC_DISPLAY=terminal ./binomap" 0 "$binomap
 error_shown='wait_for "screen_text | grep -qi vga" && t send-keys -t e2e v && wait_for "screen_text | grep -q \"any key\""'
 run_case "the run-time error report" "RETROPC_DISPLAY=terminal RETROPC_ADAPTER=cga ./ginger" any "$error_shown" 'sleep 0.8; t send-keys -t e2e x'  # keys typed in its pause are dropped
 run_case "the default display, in a terminal" "env -u RETROPC_DISPLAY -u DISPLAY -u WAYLAND_DISPLAY ./binomap" 0 "$binomap_drawn" 't send-keys -t e2e x'
+
+# trivora's banner, prompt and menu are text on the normal screen; the frames are blocks.
+trivora_texts() {
+    wait_for "screen_text | grep -q 'On a fast computer try 2000'" || return 1
+    local text
+    text=$(screen_text)
+    for line in "Trivora Program, 'REAL TIME' Animation" "Enter the number of points per picture" \
+        "The higher the number the longer it takes." "On a fast computer try 2000"; do
+        grep -qxF "$line" <<<"$text" || fail "trivora: no line \"$line\" in: $(tr '\n' '/' <<<"$text")"
+    done
+    grep -qx '? ' <<<"$text" || grep -qx '?' <<<"$text" || fail "trivora: no \"? \" entry line"
+    in_alternate && fail "trivora: the banner is not on the normal screen"
+    t send-keys -t e2e 2000 Enter
+    wait_for "screen_text | grep -qx 'V - VGA'" || return 1
+    text=$(screen_text)
+    [[ $(grep -v '^$' <<<"$text" | head -5 | tr '\n' '/') == "Select Video mode/C - CGA/E - EGA/H - Hercules/V - VGA/" ]] ||
+        fail "trivora: menu reads $(tr '\n' '/' <<<"$text")"
+    t send-keys -t e2e v
+    wait_for in_alternate && wait_for blocks_shown
+}
+run_case "trivora: banner, prompt and menu as text, frames as blocks" "RETROPC_DISPLAY=terminal ./trivora" 0 trivora_texts 'sleep 0.3; t send-keys -t e2e x'
 
 if ((failures > 0)); then
     echo "$failures failure(s)"
