@@ -11,7 +11,7 @@ skip() { echo "SKIP: $*"; exit 77; }
 for tool in Xvfb xdotool import compare convert; do
     command -v "$tool" >/dev/null || skip "$tool is not installed"
 done
-for program in binomap ginger; do
+for program in binomap ginger trivora; do
     [ -x "$bin_dir/$program" ] || skip "$program is not built"
 done
 [ -x "$close_window" ] || skip "the close_window helper is not built"
@@ -138,6 +138,29 @@ if [ -n "$window" ]; then
     "$close_window" "$window"
     wait_exit "$pid" 5
     [ "$status" = 0 ] || fail "ginger: closing the window did not end it with 0 (status '$status')"
+fi
+
+echo "== trivora: the hint stands readable above the frames"
+# CGA's one colour keeps the hint's cells the same from frame to frame; square pixels at
+# a whole factor of 1 make the window's pixels the screen's.
+start trivora "$(printf '20000\nc')" RETROPC_SNAPSHOT=trivora.png RETROPC_ASPECT=square RETROPC_SCALE=integer
+find_window "trivora - 640x200, 2 colours" || fail "trivora: no window titled 'trivora - 640x200, 2 colours'"
+if [ -n "$window" ]; then
+    sleep 0.5
+    import -window "$window" trivora-shot.png
+    xdotool key x
+    wait_exit "$pid" 5
+    [ "$status" = 0 ] || fail "trivora: the key did not end it with 0 (status '$status')"
+    # "Press any key to end." is 21 cells of 8x8 at the top left.
+    convert trivora-shot.png -crop 168x8+0+0 +repage hint-window.png
+    lit=$(convert hint-window.png -threshold 50% -format '%[fx:int(mean*w*h+0.5)]' info:)
+    [ "${lit:-0}" -gt 150 ] || fail "trivora: the hint's cells in the window are nearly blank ($lit lit pixels)"
+    if [ -f trivora.png ]; then
+        convert trivora.png -crop 168x8+0+0 +repage hint-snapshot.png
+        [ "$(differing hint-window.png hint-snapshot.png)" = 0 ] || fail "trivora: the hint in the window differs from the screen's"
+    else
+        fail "trivora: no snapshot written"
+    fi
 fi
 
 echo "== no display: the named window is an error, the default falls back"
