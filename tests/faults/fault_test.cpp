@@ -189,6 +189,11 @@ const OutputCase output_cases[] = {
     {"ginger_stdout_full", "ginger", "c<wait:2000>x", Stream::dev_full, 1,
      "ginger: standard output: write error"},
     {"ginger_reader_gone", "ginger", "c<wait:2000>x", Stream::reader_gone, 128 + SIGPIPE, ""},
+    {"trivora_stdout_closed", "trivora", "2000<Enter>c<wait:100>x", Stream::closed, 1,
+     "trivora: standard output: Bad file descriptor"},
+    {"trivora_stdout_full", "trivora", "2000<Enter>c<wait:100>x", Stream::dev_full, 1,
+     "trivora: standard output: write error"},
+    {"trivora_reader_gone", "trivora", "2000<Enter>c<wait:100>x", Stream::reader_gone, 128 + SIGPIPE, ""},
 };
 INSTANTIATE_TEST_SUITE_P(Programs, OutputFault, testing::ValuesIn(output_cases),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
