@@ -141,25 +141,34 @@ if [ -n "$window" ]; then
 fi
 
 echo "== trivora: the hint stands readable above the frames"
-# CGA's one colour keeps the hint's cells the same from frame to frame; square pixels at
-# a whole factor of 1 make the window's pixels the screen's.
-start trivora "$(printf '20000\nc')" RETROPC_SNAPSHOT=trivora.png RETROPC_ASPECT=square RETROPC_SCALE=integer
+# The hint alone, as a run ended at its first corner check draws it (CGA: one colour).
+RETROPC_DISPLAY=headless RETROPC_KEYS='1<Enter>cx' RETROPC_SNAPSHOT=hint.png "$bin_dir/trivora" >/dev/null 2>&1 </dev/null
+# Square pixels at a whole factor of 1 make the window's pixels the screen's.
+start trivora "$(printf '20000\nc')" RETROPC_ASPECT=square RETROPC_SCALE=integer
 find_window "trivora - 640x200, 2 colours" || fail "trivora: no window titled 'trivora - 640x200, 2 colours'"
 if [ -n "$window" ]; then
     sleep 0.5
-    import -window "$window" trivora-shot.png
+    for n in 1 2 3 4 5; do import -window "$window" "trivora-shot$n.png"; sleep 0.05; done
     xdotool key x
     wait_exit "$pid" 5
     [ "$status" = 0 ] || fail "trivora: the key did not end it with 0 (status '$status')"
-    # "Press any key to end." is 21 cells of 8x8 at the top left.
-    convert trivora-shot.png -crop 168x8+0+0 +repage hint-window.png
-    lit=$(convert hint-window.png -threshold 50% -format '%[fx:int(mean*w*h+0.5)]' info:)
-    [ "${lit:-0}" -gt 150 ] || fail "trivora: the hint's cells in the window are nearly blank ($lit lit pixels)"
-    if [ -f trivora.png ]; then
-        convert trivora.png -crop 168x8+0+0 +repage hint-snapshot.png
-        [ "$(differing hint-window.png hint-snapshot.png)" = 0 ] || fail "trivora: the hint in the window differs from the screen's"
+    if [ -f hint.png ]; then
+        # "Press any key to end." is 21 cells of 8x8 at the top left.
+        convert hint.png -crop 168x8+0+0 +repage -colorspace Gray hint-cells.png
+        lit=$(convert hint-cells.png -threshold 50% -format '%[fx:int(mean*w*h+0.5)]' info:)
+        [ "${lit:-0}" -gt 150 ] || fail "trivora: the hint's cells are nearly blank ($lit lit pixels)"
+        # The frame's points may light more pixels there, never fewer: every pixel of the hint
+        # stands lit in the window. A shot between a frame's clear and its hint may miss it.
+        readable=0
+        for n in 1 2 3 4 5; do
+            convert "trivora-shot$n.png" -crop 168x8+0+0 +repage -colorspace Gray -threshold 50% -negate window-dark.png
+            missing=$(convert hint-cells.png window-dark.png -compose multiply -composite -threshold 50% \
+                -format '%[fx:int(mean*w*h+0.5)]' info:)
+            [ "$missing" = 0 ] && readable=$((readable + 1))
+        done
+        [ "$readable" -ge 4 ] || fail "trivora: the hint stood whole in the window in only $readable of 5 shots"
     else
-        fail "trivora: no snapshot written"
+        fail "trivora: no picture of the hint alone"
     fi
 fi
 
