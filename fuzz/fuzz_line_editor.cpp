@@ -6,6 +6,7 @@
 #include <string>
 
 #include "fuzz/property.hpp"
+#include "pc/echo.hpp"
 #include "screen/number_input.hpp"
 
 namespace {
@@ -50,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (key == pc::escape_key) fuzz::require(editor.text().empty() && editor.cursor() == 0, "Esc clears the line");
         fuzz::require(editor.text() == model.text && editor.cursor() == model.cursor, "the editor edits as the model");
     }
-    for (const char c : screen::echo_form(editor.text())) {
+    for (const char c : pc::echo_form(editor.text())) {
         const auto byte = static_cast<unsigned char>(c);
         fuzz::require(byte >= 0x20 && byte != 0x7F, "the echo holds no control character");
     }

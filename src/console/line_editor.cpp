@@ -2,18 +2,10 @@
 // characters are echoed as ^X so that typed escape sequences never reach a terminal raw.
 #include "console/line_editor.hpp"
 
+#include "pc/echo.hpp"
+
 namespace console {
-namespace {
 
-bool is_control(unsigned char c) { return c < 0x20 || c == 0x7F; }
-
-}  // namespace
-
-std::string shown_as(char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (!is_control(byte)) return std::string(1, c);
-    return {'^', static_cast<char>(byte == 0x7F ? '?' : byte + 0x40)};
-}
 
 bool LineEditor::take(pc::Key key, std::string& echo) {
     if (key == pc::enter_key || key.code == '\n') {
@@ -38,12 +30,12 @@ bool LineEditor::take(pc::Key key, std::string& echo) {
 
 void LineEditor::type(char c, std::string& echo) {
     line_ += c;
-    echo += shown_as(c);
+    echo += pc::echo_form({&c, 1});
 }
 
 void LineEditor::erase_last(std::string& echo) {
     if (line_.empty()) return;
-    const std::size_t cells = shown_as(line_.back()).size();
+    const std::size_t cells = pc::echo_form({&line_.back(), 1}).size();
     line_.pop_back();
     echo.append(cells, '\b');
     echo.append(cells, ' ');

@@ -33,7 +33,5 @@ private:
     std::string line_;
 };
 
-// How a typed byte is shown: control characters as ^X, never raw.
-[[nodiscard]] std::string shown_as(char c);
 
 }  // namespace console

@@ -94,19 +94,4 @@ LineEditor::Outcome LineEditor::apply(pc::Key key) {
     return Outcome::editing;
 }
 
-std::string echo_form(std::string_view text) {
-    std::string shown;
-    shown.reserve(text.size());
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) {
-            shown += '^';
-            shown += static_cast<char>(byte ^ 0x40);
-        } else {
-            shown += c;
-        }
-    }
-    return shown;
-}
-
 }  // namespace screen

@@ -43,8 +43,5 @@ private:
     std::size_t cursor_ = 0;
 };
 
-// The line as it is echoed: control characters as ^X, so that they never reach the
-// terminal raw.
-[[nodiscard]] std::string echo_form(std::string_view text);
 
 }  // namespace screen

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "pc/echo.hpp"
 #include "pc/font.hpp"
 #include "screen/number_input.hpp"
 
@@ -178,11 +179,11 @@ std::string Runtime::read_line() {
         const auto key = machine_.wait_key();
         if (!key) end_of_input();
         if (editor.apply(*key) == LineEditor::Outcome::entered) break;
-        const std::string shown = echo_form(editor.text());
-        const std::size_t shown_cursor = echo_form(std::string_view(editor.text()).substr(0, editor.cursor())).size();
+        const std::string shown = pc::echo_form(editor.text());
+        const std::size_t shown_cursor = pc::echo_form(std::string_view(editor.text()).substr(0, editor.cursor())).size();
         show_line_edit(shown, shown_cursor, drawn_length, drawn_cursor, start_row - scrolled_since(scrolls), start_column);
     }
-    const std::string shown = echo_form(editor.text());
+    const std::string shown = pc::echo_form(editor.text());
     if (graphics() || machine_.stdout_is_terminal()) {
         // Already on the screen: the cursor goes past its end.
         show_line_edit(shown, shown.size(), drawn_length, drawn_cursor, start_row - scrolled_since(scrolls), start_column);

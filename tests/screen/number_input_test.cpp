@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 
+#include "pc/echo.hpp"
 #include "rig.hpp"
 
 namespace screen::testing {
@@ -92,8 +93,8 @@ TEST(LineEditor, EditingKeys) {
 }
 
 TEST(EchoForm, ControlCharactersShowAsCaret) {
-    EXPECT_EQ(echo_form(std::string("1\x1b[A\t\x7f", 6)), "1^[[A^I^?");
-    EXPECT_EQ(echo_form("plain 1.5"), "plain 1.5");
+    EXPECT_EQ(pc::echo_form(std::string("1\x1b[A\t\x7f", 6)), "1^[[A^I^?");
+    EXPECT_EQ(pc::echo_form("plain 1.5"), "plain 1.5");
 }
 
 struct Dialogue {
