@@ -2,14 +2,28 @@
 // failing call. Writing the report and ending the program is the run-time's job.
 #pragma once
 
-#include <source_location>
 #include <string>
 #include <string_view>
 
 namespace screen {
 
-// Where an operation was called from; the error report names it.
-using Place = std::source_location;
+// Where an operation was called from; the error report names it. The compiler's own
+// builtins, as std::source_location uses them; clang 14's tools cannot read the latter
+// with this standard library.
+class Place {
+public:
+    // As a default argument, names the line that called the operation.
+    [[nodiscard]] static constexpr Place current(const char* file = __builtin_FILE(), unsigned line = __builtin_LINE()) {
+        return Place(file, line);
+    }
+    [[nodiscard]] constexpr const char* file_name() const { return file_; }
+    [[nodiscard]] constexpr unsigned line() const { return line_; }
+
+private:
+    constexpr Place(const char* file, unsigned line) : file_(file), line_(line) {}
+    const char* file_;
+    unsigned line_;
+};
 
 inline constexpr std::string_view illegal_function_call = "Illegal function call";
 inline constexpr std::string_view overflow_message = "Overflow";

@@ -13,7 +13,7 @@ void place_corner(Single frame_phase) {
 }
 
 void draw_frame(Single frame_phase) {
-    for (corner_index = 1; corner_index <= corner_count; corner_index = static_cast<Single>(corner_index + 1.0L)) {
+    for (corner_index = 1; corner_index <= corner_count; corner_index = static_cast<Single>(corner_index + 1.0L)) {  // NOLINT(clang-analyzer-security.FloatLoopCounter): the program counts its corners in a single
         place_corner(frame_phase);
         plot_point(static_cast<Single>(Extended{corner_x[to_int16(corner_index)]} * aspect_scale),
                    static_cast<Single>(Extended{corner_y[to_int16(corner_index)]} / aspect_scale));
