@@ -104,8 +104,9 @@ void clearviewport() {
     }
     auto& screen = state.machine->screen();
     const auto& v = state.viewport;
+    const int width = v.right - v.left + 1;
     for (int row = v.top; row <= v.bottom; ++row) {
-        const auto line = screen.row(row).subspan(static_cast<std::size_t>(v.left), static_cast<std::size_t>(v.right - v.left + 1));
+        const auto line = screen.row(row).subspan(static_cast<std::size_t>(v.left), static_cast<std::size_t>(width));
         std::fill(line.begin(), line.end(), state.background);
     }
     state.machine->count_pixel_write();

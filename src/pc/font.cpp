@@ -16,9 +16,9 @@ constexpr std::uint8_t glyphs_8x14[] = {
 constexpr std::uint8_t glyphs_8x16[] = {
 #include "pc/fonts/font_8x16.inc"
 };
-static_assert(sizeof(glyphs_8x8) == 256 * 8, "regenerate font_8x8.inc: 256 glyphs of 8 rows");
-static_assert(sizeof(glyphs_8x14) == 256 * 14, "regenerate font_8x14.inc: 256 glyphs of 14 rows");
-static_assert(sizeof(glyphs_8x16) == 256 * 16, "regenerate font_8x16.inc: 256 glyphs of 16 rows");
+static_assert(sizeof(glyphs_8x8) == std::size_t{256} * 8, "regenerate font_8x8.inc: 256 glyphs of 8 rows");
+static_assert(sizeof(glyphs_8x14) == std::size_t{256} * 14, "regenerate font_8x14.inc: 256 glyphs of 14 rows");
+static_assert(sizeof(glyphs_8x16) == std::size_t{256} * 16, "regenerate font_8x16.inc: 256 glyphs of 16 rows");
 
 // PC adapters with 9-pixel cells repeat the 8th column into the 9th for the line-drawing
 // range, so horizontal lines join across cells; other characters get a blank 9th column.

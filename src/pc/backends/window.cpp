@@ -433,7 +433,7 @@ private:
         return requests;
     }
 
-    void answer_open(std::optional<std::string> error) {
+    void answer_open(const std::optional<std::string>& error) {
         std::lock_guard lock(mailbox_.mutex);
         mailbox_.open_error = error.value_or("");
         ++mailbox_.opens_answered;
