@@ -23,6 +23,11 @@ public:
     void set(int x, int y, std::uint8_t colour) {
         if (contains(x, y)) pixels_[std::size_t(y) * width_ + x] = colour;
     }
+    // For callers that have clipped already.
+    void set_inside(int x, int y, std::uint8_t colour) {
+        assert(contains(x, y) && "pixel outside the framebuffer");
+        pixels_[std::size_t(y) * width_ + x] = colour;
+    }
     [[nodiscard]] std::uint8_t at(int x, int y) const {
         assert(contains(x, y) && "pixel outside the framebuffer");
         return pixels_[std::size_t(y) * width_ + x];

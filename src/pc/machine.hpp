@@ -50,6 +50,11 @@ public:
         screen_.set(x, y, colour);
         count_pixel_write();
     }
+    // The same for a pixel the caller has already clipped to the screen.
+    void plot_inside(int x, int y, std::uint8_t colour) {
+        screen_.set_inside(x, y, colour);
+        count_pixel_write();
+    }
     // Any other write that counts as one (a clear).
     void count_pixel_write() {
         if (--draw_countdown_ <= 0) on_draw_countdown();

@@ -52,6 +52,10 @@ void Runtime::enter_mode(ScreenMode mode) {
     foreground_ = mode_.default_foreground;
     colour_limit_ = mode_.number == 2 || mode_.number == 3 ? 0 : graphics() ? mode_.video.colours() : 16;
     has_window_ = false;
+    column_origin_ = 0;
+    row_origin_ = 0;
+    column_scale_ = 1;
+    row_scale_ = 1;
     home_cursor_and_centre();
 }
 
@@ -86,6 +90,10 @@ void Runtime::set_window(float x1, float y1, float x2, float y2, std::int16_t y_
     sy_ = static_cast<double>(static_cast<long double>(height_ - 1) /
                               (static_cast<long double>(y2_) - static_cast<long double>(y1_)));
     has_window_ = true;
+    column_origin_ = x1_;
+    column_scale_ = sx_;
+    row_origin_ = y_down_ ? y1_ : y2_;
+    row_scale_ = y_down_ ? sy_ : -sy_;
 }
 
 void Runtime::locate_cursor(std::int16_t row, std::int16_t column, const Place& where) {

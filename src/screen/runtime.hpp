@@ -43,24 +43,20 @@ public:
     [[noreturn]] [[gnu::cold]] void fail(std::string_view message, const Place& where);
 
     // The hot path: a window mapping in extended precision, a bounds check, a byte store.
+    // One form for every window: (coordinate - origin) * scale, a rounding, the clip.
     void plot_point(float x, float y, const Place& where) {
         if (mode_.number == text_mode_number) [[unlikely]]
             fail(illegal_function_call, where);
-        long column;
-        long row;
-        if (has_window_) {
-            column = lrintl((static_cast<long double>(x) - x1_) * static_cast<long double>(sx_));
-            row = y_down_ ? lrintl((static_cast<long double>(y) - y1_) * static_cast<long double>(sy_))
-                          : lrintl((static_cast<long double>(y2_) - y) * static_cast<long double>(sy_));
-        } else {
-            column = lrintl(x);
-            row = lrintl(y);
-        }
+        const long column = lrintl((static_cast<long double>(x) - column_origin_) * static_cast<long double>(column_scale_));
+        const long row = lrintl((static_cast<long double>(y) - row_origin_) * static_cast<long double>(row_scale_));
         graphics_column_ = column;
         graphics_row_ = row;
-        // Compared as long: lrintl of a huge or NaN value must not wrap onto the screen.
-        if (column < 0 || column >= width_ || row < 0 || row >= height_) return;
-        machine_.plot(static_cast<int>(column), static_cast<int>(row), foreground_);
+        // Compared unsigned, as long: a negative position, and lrintl's LONG_MIN for a huge
+        // or NaN value, fall outside with the positions past the edge.
+        if (static_cast<unsigned long>(column) >= static_cast<unsigned long>(width_) ||
+            static_cast<unsigned long>(row) >= static_cast<unsigned long>(height_))
+            return;
+        machine_.plot_inside(static_cast<int>(column), static_cast<int>(row), foreground_);
     }
 
     // Never waits: with an empty queue a load and a compare.
@@ -114,6 +110,11 @@ private:
     bool y_down_ = false;
     float x1_ = 0, y1_ = 0, x2_ = 0, y2_ = 0;
     double sx_ = 0, sy_ = 0;
+    // What plot_point maps with. Without a window: origin 0, scale 1, which leaves the
+    // coordinate as it is. With y going up the row is (y - y2) * -sy: negating both factors
+    // of (y2 - y) * sy changes no bit of the product.
+    float column_origin_ = 0, row_origin_ = 0;
+    double column_scale_ = 1, row_scale_ = 1;
 
     long graphics_column_ = 0;
     long graphics_row_ = 0;
