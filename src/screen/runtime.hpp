@@ -25,7 +25,7 @@ public:
     void clear_screen();
     void set_window(float x1, float y1, float x2, float y2, std::int16_t y_down, const Place& where);
     // Modes 2 and 3 have no colour choice; the text mode takes the 16 text colours.
-    void set_color(std::int16_t colour, const Place& where) {
+    void set_color(std::int16_t colour, Place where) {
         if (colour < 0 || colour >= colour_limit_) [[unlikely]]
             fail(illegal_function_call, where);
         foreground_ = static_cast<std::uint8_t>(colour);
@@ -44,7 +44,7 @@ public:
 
     // The hot path: a window mapping in extended precision, a bounds check, a byte store.
     // One form for every window: (coordinate - origin) * scale, a rounding, the clip.
-    void plot_point(float x, float y, const Place& where) {
+    void plot_point(float x, float y, Place where) {
         if (mode_.number == text_mode_number) [[unlikely]]
             fail(illegal_function_call, where);
         const long column = lrintl((static_cast<long double>(x) - column_origin_) * static_cast<long double>(column_scale_));

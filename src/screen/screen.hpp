@@ -18,6 +18,9 @@ namespace screen {
 using Single = float;
 using Extended = long double;
 
+// The calls made for every point take their Place by value: a pointer in a register, kept
+// out of memory until an error report needs it.
+
 inline void set_screen_mode(std::int16_t mode, const Place& where = Place::current()) {
     program_runtime().set_screen_mode(mode, where);
 }
@@ -26,10 +29,10 @@ inline void set_window(Single x1, Single y1, Single x2, Single y2, std::int16_t 
                        const Place& where = Place::current()) {
     program_runtime().set_window(x1, y1, x2, y2, y_down, where);
 }
-inline void plot_point(Single x, Single y, const Place& where = Place::current()) {
+inline void plot_point(Single x, Single y, Place where = Place::current()) {
     program_runtime().plot_point(x, y, where);
 }
-inline void set_color(std::int16_t colour, const Place& where = Place::current()) {
+inline void set_color(std::int16_t colour, Place where = Place::current()) {
     program_runtime().set_color(colour, where);
 }
 inline void locate_cursor(std::int16_t row, std::int16_t column, const Place& where = Place::current()) {
@@ -46,16 +49,16 @@ inline void print_line(std::string_view text) { program_runtime().print_line(tex
 // To the nearest integer, ties to even; out of range (or NaN) is the run-time error
 // "Overflow". lrintl, not nearbyintl: it costs no floating-point environment round trip.
 template <typename Integer>
-[[nodiscard]] Integer nearest_integer(Extended value, const Place& where) {
+[[nodiscard]] Integer nearest_integer(Extended value, Place where) {
     const long rounded = lrintl(value);  // LONG_MIN for NaN and values beyond long
     if (rounded < std::numeric_limits<Integer>::min() || rounded > std::numeric_limits<Integer>::max()) [[unlikely]]
         program_runtime().fail(overflow_message, where);
     return static_cast<Integer>(rounded);
 }
-[[nodiscard]] inline std::int16_t to_int16(Extended value, const Place& where = Place::current()) {
+[[nodiscard]] inline std::int16_t to_int16(Extended value, Place where = Place::current()) {
     return nearest_integer<std::int16_t>(value, where);
 }
-[[nodiscard]] inline std::int32_t to_int32(Extended value, const Place& where = Place::current()) {
+[[nodiscard]] inline std::int32_t to_int32(Extended value, Place where = Place::current()) {
     return nearest_integer<std::int32_t>(value, where);
 }
 // Toward minus infinity, to a whole number.
@@ -68,7 +71,7 @@ template <typename Integer>
 // Truncating division; the remainder takes the dividend's sign. Divisor 0 is the
 // run-time error "Division by zero".
 [[nodiscard]] inline std::int32_t remainder_of(std::int32_t dividend, std::int32_t divisor,
-                                               const Place& where = Place::current()) {
+                                               Place where = Place::current()) {
     if (divisor == 0) [[unlikely]]
         program_runtime().fail(division_by_zero, where);
     // INT32_MIN % -1 would trap; its remainder is 0.
