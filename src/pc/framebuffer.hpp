@@ -24,9 +24,9 @@ public:
         if (contains(x, y)) pixels_[std::size_t(y) * width_ + x] = colour;
     }
     // For callers that have clipped already.
-    void set_inside(int x, int y, std::uint8_t colour) {
-        assert(contains(x, y) && "pixel outside the framebuffer");
-        pixels_[std::size_t(y) * width_ + x] = colour;
+    void set_inside(std::size_t x, std::size_t y, std::uint8_t colour) {
+        assert(x < std::size_t(width_) && y < std::size_t(height_) && "pixel outside the framebuffer");
+        pixels_[y * std::size_t(width_) + x] = colour;
     }
     [[nodiscard]] std::uint8_t at(int x, int y) const {
         assert(contains(x, y) && "pixel outside the framebuffer");

@@ -51,7 +51,7 @@ public:
         count_pixel_write();
     }
     // The same for a pixel the caller has already clipped to the screen.
-    void plot_inside(int x, int y, std::uint8_t colour) {
+    void plot_inside(std::size_t x, std::size_t y, std::uint8_t colour) {
         screen_.set_inside(x, y, colour);
         count_pixel_write();
     }

@@ -244,7 +244,7 @@ void Runtime::end_program() {
     machine_.exit(0);
 }
 
-void Runtime::fail(std::string_view message, const Place& where) {
+void Runtime::fail(std::string_view message, Place where) {
     line_break();
     print_line(error_line(message, module_name_, where));
     if (!machine_.input_or_output_redirected()) {

@@ -26,7 +26,8 @@ public:
     void set_window(float x1, float y1, float x2, float y2, std::int16_t y_down, const Place& where);
     // Modes 2 and 3 have no colour choice; the text mode takes the 16 text colours.
     void set_color(std::int16_t colour, Place where) {
-        if (colour < 0 || colour >= colour_limit_) [[unlikely]]
+        // One unsigned compare: a negative colour wraps to a large one.
+        if (static_cast<unsigned>(colour) >= static_cast<unsigned>(colour_limit_)) [[unlikely]]
             fail(illegal_function_call, where);
         foreground_ = static_cast<std::uint8_t>(colour);
     }
@@ -40,23 +41,26 @@ public:
     }
     [[noreturn]] void end_program();
     // The run-time error report, then the end as `end_program`.
-    [[noreturn]] [[gnu::cold]] void fail(std::string_view message, const Place& where);
+    [[noreturn]] [[gnu::cold]] void fail(std::string_view message, Place where);
 
     // The hot path: a window mapping in extended precision, a bounds check, a byte store.
     // One form for every window: (coordinate - origin) * scale, a rounding, the clip.
     void plot_point(float x, float y, Place where) {
-        if (mode_.number == text_mode_number) [[unlikely]]
-            fail(illegal_function_call, where);
         const long column = lrintl((static_cast<long double>(x) - column_origin_) * static_cast<long double>(column_scale_));
         const long row = lrintl((static_cast<long double>(y) - row_origin_) * static_cast<long double>(row_scale_));
+        // Compared unsigned, as long: a negative position, and lrintl's LONG_MIN for a huge
+        // or NaN value, fall outside with the positions past the edge. The text mode has
+        // no pixels (width and height 0), so its refusal is found on that rare path too.
+        if (static_cast<unsigned long>(column) >= static_cast<unsigned long>(width_) ||
+            static_cast<unsigned long>(row) >= static_cast<unsigned long>(height_)) [[unlikely]] {
+            if (mode_.number == text_mode_number) fail(illegal_function_call, where);
+            graphics_column_ = column;
+            graphics_row_ = row;
+            return;
+        }
         graphics_column_ = column;
         graphics_row_ = row;
-        // Compared unsigned, as long: a negative position, and lrintl's LONG_MIN for a huge
-        // or NaN value, fall outside with the positions past the edge.
-        if (static_cast<unsigned long>(column) >= static_cast<unsigned long>(width_) ||
-            static_cast<unsigned long>(row) >= static_cast<unsigned long>(height_))
-            return;
-        machine_.plot_inside(static_cast<int>(column), static_cast<int>(row), foreground_);
+        machine_.plot_inside(static_cast<std::size_t>(column), static_cast<std::size_t>(row), foreground_);
     }
 
     // Never waits: with an empty queue a load and a compare.
