@@ -46,7 +46,8 @@ public:
     // The hot path: a window mapping in extended precision, a bounds check, a byte store.
     // One form for every window: (coordinate - origin) * scale, a rounding, the clip.
     void plot_point(float x, float y, Place where) {
-        const long column = lrintl((static_cast<long double>(x) - column_origin_) * static_cast<long double>(column_scale_));
+        const long column =
+            lrintl((static_cast<long double>(x) - column_origin_) * static_cast<long double>(column_scale_));
         const long row = lrintl((static_cast<long double>(y) - row_origin_) * static_cast<long double>(row_scale_));
         // Compared unsigned, as long: a negative position, and lrintl's LONG_MIN for a huge
         // or NaN value, fall outside with the positions past the edge. The text mode has
