@@ -65,9 +65,15 @@ struct BareLoop {
     double sx = static_cast<double>((width - 1) / 0.5L);
     double sy = static_cast<double>((height - 1) / 0.5L);
     std::uint8_t colour = 15;
+    // The plotted x is multiplied by it and the plotted y divided by it, as the steps do;
+    // set from outside so that the compiler cannot fold the 1 away.
+    float aspect = 0;
     float corner_x[4] = {};
     float corner_y[4] = {};
 
+    void plot_scaled(float x, float y) {
+        plot(static_cast<float>(static_cast<long double>(x) * aspect), static_cast<float>(static_cast<long double>(y) / aspect));
+    }
     void plot(float x, float y) {
         const long column = lrintl(static_cast<long double>(x) * sx);
         const long row = lrintl((0.5L - y) * sy);
@@ -80,7 +86,7 @@ struct BareLoop {
             const auto a = static_cast<float>((((k + static_cast<long double>(phase)) * 2) * 3.14159f) / 3);
             corner_x[k] = static_cast<float>(std::cos(static_cast<long double>(a)) * 0.5L);
             corner_y[k] = static_cast<float>(std::sin(static_cast<long double>(a)) * 0.5L);
-            plot(corner_x[k], corner_y[k]);
+            plot_scaled(corner_x[k], corner_y[k]);
         }
         float x = corner_x[1];
         float y = corner_y[1];
@@ -95,7 +101,7 @@ struct BareLoop {
             x = static_cast<float>(std::fabs((corner_x[k] - static_cast<long double>(x)) * 0.5L + x));
             y = static_cast<float>(std::fabs((corner_y[k] - static_cast<long double>(y)) * 0.5L + y));
             count = static_cast<float>(count + 1.0L);
-            plot(x, y);
+            plot_scaled(x, y);
         } while (count != points);
     }
 };
@@ -104,6 +110,8 @@ void bare_loop(benchmark::State& state) {
     const auto points = static_cast<float>(state.range(0));
     const auto frames = static_cast<int>(state.range(1));
     BareLoop loop;
+    loop.aspect = 1;
+    benchmark::DoNotOptimize(loop.aspect);
     for (auto _ : state) {
         float phase = 0;
         for (int frame = 0; frame < frames; ++frame) {
