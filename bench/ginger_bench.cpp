@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ginger/ginger.hpp"
+#include "timed_reporter.hpp"
 
 namespace {
 
@@ -62,22 +63,6 @@ void bare_loop(benchmark::State& state) {
 BENCHMARK(ginger_loop);
 BENCHMARK(bare_loop);
 
-// Prints as usual and keeps each benchmark's time per iteration for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    [[nodiscard]] double time_of(const std::string& name) const {
-        const auto found = times_.find(name);
-        return found == times_.end() ? 0.0 : found->second;
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -86,7 +71,7 @@ int main(int argc, char** argv) {
     ::setenv("RETROPC_DISPLAY", "headless", 1);
     ::setenv("RETROPC_KEYS", "<wait:18446744073709551615>x", 1);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    TimedReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double ginger = reporter.time_of("ginger_loop");
     const double bare = reporter.time_of("bare_loop");

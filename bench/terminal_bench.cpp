@@ -20,6 +20,7 @@
 
 #include "ginger/ginger.hpp"
 #include "pc/machine.hpp"
+#include "timed_reporter.hpp"
 
 namespace {
 
@@ -210,26 +211,11 @@ BENCHMARK_CAPTURE(ginger_throughput, headless, Display::headless)->UseManualTime
 BENCHMARK_CAPTURE(ginger_throughput, terminal, Display::terminal)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(key_to_exit)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    [[nodiscard]] double time_of(const std::string& name) const {
-        const auto found = times_.find(name);
-        return found == times_.end() ? 0.0 : found->second;
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    TimedReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double headless = reporter.time_of("ginger_throughput/headless/iterations:3/manual_time");
     const double terminal = reporter.time_of("ginger_throughput/terminal/iterations:3/manual_time");

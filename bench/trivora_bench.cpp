@@ -13,6 +13,7 @@
 
 #include "screen/screen.hpp"
 #include "trivora/trivora.hpp"
+#include "timed_reporter.hpp"
 
 namespace {
 
@@ -130,25 +131,6 @@ void bare_loop(benchmark::State& state) {
 BENCHMARK(trivora_animation)->Args({2000, whole_run})->Args({200000, 100})->Unit(benchmark::kMillisecond);
 BENCHMARK(bare_loop)->Args({2000, whole_run})->Args({200000, 100})->Unit(benchmark::kMillisecond);
 
-// Prints as usual and keeps each benchmark's time per iteration for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void print_ratio(const std::string& args) const {
-        const auto program = times_.find("trivora_animation/" + args);
-        const auto bare = times_.find("bare_loop/" + args);
-        if (program == times_.end() || bare == times_.end() || bare->second <= 0) return;
-        std::printf("trivora / bare loop at %s: %.3f (target within 1.5, aim 1.2)\n", args.c_str(),
-                    program->second / bare->second);
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -157,10 +139,15 @@ int main(int argc, char** argv) {
     setenv("RETROPC_KEYS", "<wait:1>", 1);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
+    TimedReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.print_ratio("2000/10000");
-    reporter.print_ratio("200000/100");
+    for (const char* args : {"2000/10000", "200000/100"}) {
+        const double program = reporter.time_of(std::string("trivora_animation/") + args);
+        const double bare = reporter.time_of(std::string("bare_loop/") + args);
+        if (program > 0 && bare > 0) {
+            std::printf("trivora / bare loop at %s: %.3f (target within 1.5, aim 1.2)\n", args, program / bare);
+        }
+    }
     benchmark::Shutdown();
     return 0;
 }

@@ -21,6 +21,7 @@
 // Last: Xlib defines macros (None, Bool, Status) that other headers must not see.
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
+#include "timed_reporter.hpp"
 
 namespace {
 
@@ -199,28 +200,11 @@ BENCHMARK_CAPTURE(ginger_throughput, headless, Shown::headless)->UseManualTime()
 BENCHMARK_CAPTURE(ginger_throughput, window, Shown::window)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(key_to_exit)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs) {
-            if (!run.error_occurred) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    [[nodiscard]] double time_of(const std::string& name) const {
-        const auto found = times_.find(name);
-        return found == times_.end() ? 0.0 : found->second;
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    TimedReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double headless = reporter.time_of("ginger_throughput/headless/iterations:3/manual_time");
     const double window = reporter.time_of("ginger_throughput/window/iterations:3/manual_time");
