@@ -20,9 +20,13 @@
 
 #include "ginger/ginger.hpp"
 #include "pc/machine.hpp"
+#include "ginger_child.hpp"
 #include "timed_reporter.hpp"
 
 namespace {
+
+using bench_support::read_all;
+using bench_support::wait_child;
 
 using Clock = std::chrono::steady_clock;
 constexpr long steps_per_run = 60'000'000;  // about two seconds
@@ -34,34 +38,6 @@ struct Child {
     int master = -1;      // the terminal side, for the terminal display
     int report = -1;      // what the child tells: its loop's time, or that it is plotting
 };
-
-void start_ginger() {
-    screen::set_screen_mode(12);
-    ginger::screen_mode = 12;
-    ginger::start_orbit();
-}
-
-// In the child: plots `steps` points (0: until a key), reporting on `report`.
-[[noreturn]] void child_main(long steps, int report) {
-    start_ginger();
-    if (steps == 0) {
-        for (long i = 0; i < 1'000'000; ++i) ginger::plot_next_point();  // warm, drawn, presented
-        const char ready = 'r';
-        if (::write(report, &ready, 1) != 1) ::_exit(3);
-        for (;;) {
-            ginger::plot_next_point();
-            if (!screen::text_equal(screen::read_key(), "")) pc::machine().exit(0);
-        }
-    }
-    const auto start = Clock::now();
-    for (long i = 0; i < steps; ++i) {
-        ginger::plot_next_point();
-        if (!screen::text_equal(screen::read_key(), "")) ::_exit(4);
-    }
-    const long long nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start).count();
-    if (::write(report, &nanoseconds, sizeof nanoseconds) != sizeof nanoseconds) ::_exit(3);
-    pc::machine().exit(0);
-}
 
 Child spawn(Display display, long steps) {
     int pipe_fds[2];
@@ -97,7 +73,7 @@ Child spawn(Display display, long steps) {
             // The one key is held back for good: the loop never stops.
             ::setenv("RETROPC_KEYS", "<wait:18446744073709551615>x", 1);
         }
-        child_main(steps, pipe_fds[1]);
+        bench_support::run_ginger_child(steps, pipe_fds[1]);
     }
     ::close(pipe_fds[1]);
     child.report = pipe_fds[0];
@@ -134,23 +110,6 @@ private:
     std::atomic<long long> bytes_{0};
     std::thread thread_;
 };
-
-bool read_all(int fd, void* data, std::size_t size) {
-    auto* bytes = static_cast<char*>(data);
-    while (size > 0) {
-        const ssize_t count = ::read(fd, bytes, size);
-        if (count <= 0) return false;
-        bytes += count;
-        size -= static_cast<std::size_t>(count);
-    }
-    return true;
-}
-
-int wait_child(pid_t pid) {
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
 
 void ginger_throughput(benchmark::State& state, Display display) {
     long long written = 0;

@@ -21,9 +21,13 @@
 // Last: Xlib defines macros (None, Bool, Status) that other headers must not see.
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
+#include "ginger_child.hpp"
 #include "timed_reporter.hpp"
 
 namespace {
+
+using bench_support::read_all;
+using bench_support::wait_child;
 
 using Clock = std::chrono::steady_clock;
 constexpr long steps_per_run = 60'000'000;  // about two seconds
@@ -34,30 +38,6 @@ struct Child {
     pid_t pid = -1;
     int report = -1;  // the loop's time, or that it is plotting
 };
-
-// In the child: plots `steps` points (0: until a key), reporting on `report`.
-[[noreturn]] void child_main(long steps, int report) {
-    screen::set_screen_mode(12);
-    ginger::screen_mode = 12;
-    ginger::start_orbit();
-    if (steps == 0) {
-        for (long i = 0; i < 1'000'000; ++i) ginger::plot_next_point();  // warm, drawn, presented
-        const char ready = 'r';
-        if (::write(report, &ready, 1) != 1) ::_exit(3);
-        for (;;) {
-            ginger::plot_next_point();
-            if (!screen::text_equal(screen::read_key(), "")) pc::machine().exit(0);
-        }
-    }
-    const auto start = Clock::now();
-    for (long i = 0; i < steps; ++i) {
-        ginger::plot_next_point();
-        if (!screen::text_equal(screen::read_key(), "")) ::_exit(4);
-    }
-    const long long nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start).count();
-    if (::write(report, &nanoseconds, sizeof nanoseconds) != sizeof nanoseconds) ::_exit(3);
-    pc::machine().exit(0);
-}
 
 Child spawn(Shown shown, long steps) {
     int pipe_fds[2];
@@ -72,28 +52,11 @@ Child spawn(Shown shown, long steps) {
         ::setenv("RETROPC_DISPLAY", shown == Shown::window ? "window" : "headless", 1);
         // For the throughput the one key is held back for good: the loop never stops.
         if (steps != 0) ::setenv("RETROPC_KEYS", "<wait:18446744073709551615>x", 1);
-        child_main(steps, pipe_fds[1]);
+        bench_support::run_ginger_child(steps, pipe_fds[1]);
     }
     ::close(pipe_fds[1]);
     child.report = pipe_fds[0];
     return child;
-}
-
-bool read_all(int fd, void* data, std::size_t size) {
-    auto* bytes = static_cast<char*>(data);
-    while (size > 0) {
-        const ssize_t count = ::read(fd, bytes, size);
-        if (count <= 0) return false;
-        bytes += count;
-        size -= static_cast<std::size_t>(count);
-    }
-    return true;
-}
-
-int wait_child(pid_t pid) {
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 // The title SDL gives a window (_NET_WM_NAME, UTF-8), or "".
