@@ -7,9 +7,12 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdio>
+#include <string>
 
 #include "ginger/ginger.hpp"
 #include "pc/machine.hpp"
+#include "timed_reporter.hpp"
 
 namespace bench_support {
 
@@ -54,6 +57,24 @@ inline int wait_child(pid_t pid) {
     int status = 0;
     ::waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Runs the benchmarks, then prints the display's throughput against headless and the
+// time from a key typed to the exit, beside their targets.
+inline int run_display_benchmarks(int argc, char** argv, const std::string& display, double throughput_target) {
+    benchmark::Initialize(&argc, argv);
+    TimedReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double headless = reporter.time_of("ginger_throughput/headless/iterations:3/manual_time");
+    const double shown = reporter.time_of("ginger_throughput/" + display + "/iterations:3/manual_time");
+    if (headless > 0 && shown > 0) {
+        std::printf("ginger throughput, %s / headless: %.3f (target at least %.1f)\n", display.c_str(),
+                    headless / shown, throughput_target);
+    }
+    const double key = reporter.time_of("key_to_exit/iterations:10/manual_time");
+    if (key > 0) std::printf("key typed to exit: %.1f ms (target within 50 ms)\n", key);
+    benchmark::Shutdown();
+    return 0;
 }
 
 }  // namespace bench_support

@@ -21,7 +21,6 @@
 #include "ginger/ginger.hpp"
 #include "pc/machine.hpp"
 #include "ginger_child.hpp"
-#include "timed_reporter.hpp"
 
 namespace {
 
@@ -172,17 +171,4 @@ BENCHMARK(key_to_exit)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillis
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    TimedReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double headless = reporter.time_of("ginger_throughput/headless/iterations:3/manual_time");
-    const double terminal = reporter.time_of("ginger_throughput/terminal/iterations:3/manual_time");
-    if (headless > 0 && terminal > 0) {
-        std::printf("ginger throughput, terminal / headless: %.3f (target at least 0.8)\n", headless / terminal);
-    }
-    const double key = reporter.time_of("key_to_exit/iterations:10/manual_time");
-    if (key > 0) std::printf("key typed to exit: %.1f ms (target within 50 ms)\n", key);
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench_support::run_display_benchmarks(argc, argv, "terminal", 0.8); }

@@ -22,7 +22,6 @@
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 #include "ginger_child.hpp"
-#include "timed_reporter.hpp"
 
 namespace {
 
@@ -165,17 +164,4 @@ BENCHMARK(key_to_exit)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillis
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    TimedReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double headless = reporter.time_of("ginger_throughput/headless/iterations:3/manual_time");
-    const double window = reporter.time_of("ginger_throughput/window/iterations:3/manual_time");
-    if (headless > 0 && window > 0) {
-        std::printf("ginger throughput, window / headless: %.3f (target at least 0.9)\n", headless / window);
-    }
-    const double key = reporter.time_of("key_to_exit/iterations:10/manual_time");
-    if (key > 0) std::printf("key typed to exit: %.1f ms (target within 50 ms)\n", key);
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench_support::run_display_benchmarks(argc, argv, "window", 0.9); }
