@@ -20,21 +20,27 @@ void draw_frame(Single frame_phase) {
         if (!text_equal(read_key(), "")) end_program();
     }
 
+    // The steps work on locals, which stay in registers through the loop, and leave them
+    // in the frame's variables at the end; nothing reads those while the steps run.
     // Corner 1 as placed, not folded.
-    point_x = corner_x[1];
-    point_y = corner_y[1];
-    step_count = 0;
+    Single x = corner_x[1];
+    Single y = corner_y[1];
+    Single count = 0;
+    Single corner = 0;
     // Modes 2 and 3 have no colour choice.
     const bool coloured = screen_mode == 9 || screen_mode == 12;
     do {
-        chosen_corner = corner_for(random_unit());
-        if (coloured) set_color(to_int16(chosen_corner));
-        move_toward_chosen_corner();
-        fold_point();
-        step_count = static_cast<Single>(step_count + 1.0L);
-        plot_point(static_cast<Single>(Extended{point_x} * aspect_scale),
-                   static_cast<Single>(Extended{point_y} / aspect_scale));
-    } while (step_count != points_per_picture);
+        corner = corner_for(random_unit());
+        if (coloured) set_color(to_int16(corner));
+        move_toward(corner, x, y);
+        fold(x, y);
+        count = static_cast<Single>(count + 1.0L);
+        plot_point(static_cast<Single>(Extended{x} * aspect_scale), static_cast<Single>(Extended{y} / aspect_scale));
+    } while (count != points_per_picture);
+    point_x = x;
+    point_y = y;
+    step_count = count;
+    chosen_corner = corner;
 }
 
 }  // namespace trivora

@@ -56,17 +56,17 @@ void place_corner(Single frame_phase);
 [[nodiscard]] inline Single corner_for(Single random) {
     return static_cast<Single>(screen::floor_of(Extended{random} * corner_count) + 1);
 }
-// Moves the point step_fraction of the way toward corner `chosen_corner`.
-inline void move_toward_chosen_corner() {
+// Moves (x, y) step_fraction of the way toward corner `corner`.
+inline void move_toward(Single corner, Single& x, Single& y) {
     // An index held as a single is rounded to the nearest integer.
-    const auto corner = screen::to_int16(chosen_corner);
-    point_x = static_cast<Single>(((Extended{corner_x[corner]} - point_x) * step_fraction) + point_x);
-    point_y = static_cast<Single>(((Extended{corner_y[corner]} - point_y) * step_fraction) + point_y);
+    const auto index = screen::to_int16(corner);
+    x = static_cast<Single>(((Extended{corner_x[index]} - x) * step_fraction) + x);
+    y = static_cast<Single>(((Extended{corner_y[index]} - y) * step_fraction) + y);
 }
-// Folds the point into the first quadrant.
-inline void fold_point() {
-    point_x = static_cast<Single>(screen::absolute(point_x));
-    point_y = static_cast<Single>(screen::absolute(point_y));
+// Folds (x, y) into the first quadrant.
+inline void fold(Single& x, Single& y) {
+    x = static_cast<Single>(screen::absolute(x));
+    y = static_cast<Single>(screen::absolute(y));
 }
 // One frame: the corners with a key check after each (a key ends the program), then
 // points_per_picture steps without one.

@@ -118,15 +118,14 @@ TEST(Steps, TheFirstStepsFromCornerOneAtPhaseZero) {
         {2, -0.2500004f, 0.0000006f, 0.2500004f, 0.0000006f},  // x crosses to negative and is folded back
     };
     for (const Case& c : cases) {
-        trivora::point_x = trivora::corner_x[1];
-        trivora::point_y = trivora::corner_y[1];
-        trivora::chosen_corner = c.corner;
-        trivora::move_toward_chosen_corner();
-        EXPECT_NEAR(trivora::point_x, c.moved_x, 1e-7) << "toward " << c.corner;
-        EXPECT_NEAR(trivora::point_y, c.moved_y, 1e-7) << "toward " << c.corner;
-        trivora::fold_point();
-        EXPECT_NEAR(trivora::point_x, c.folded_x, 1e-7) << "toward " << c.corner;
-        EXPECT_NEAR(trivora::point_y, c.folded_y, 1e-7) << "toward " << c.corner;
+        float x = trivora::corner_x[1];
+        float y = trivora::corner_y[1];
+        trivora::move_toward(c.corner, x, y);
+        EXPECT_NEAR(x, c.moved_x, 1e-7) << "toward " << c.corner;
+        EXPECT_NEAR(y, c.moved_y, 1e-7) << "toward " << c.corner;
+        trivora::fold(x, y);
+        EXPECT_NEAR(x, c.folded_x, 1e-7) << "toward " << c.corner;
+        EXPECT_NEAR(y, c.folded_y, 1e-7) << "toward " << c.corner;
     }
 }
 
