@@ -32,8 +32,7 @@ void draw_frame(Single frame_phase) {
     do {
         corner = corner_for(random_unit());
         if (coloured) set_color(to_int16(corner));
-        move_toward(corner, x, y);
-        fold(x, y);
+        move_and_fold(corner, x, y);
         count = static_cast<Single>(count + 1.0L);
         plot_point(static_cast<Single>(Extended{x} * aspect_scale), static_cast<Single>(Extended{y} / aspect_scale));
     } while (count != points_per_picture);

@@ -56,17 +56,16 @@ void place_corner(Single frame_phase);
 [[nodiscard]] inline Single corner_for(Single random) {
     return static_cast<Single>(screen::floor_of(Extended{random} * corner_count) + 1);
 }
-// Moves (x, y) step_fraction of the way toward corner `corner`.
-inline void move_toward(Single corner, Single& x, Single& y) {
+// Moves (x, y) step_fraction of the way toward corner `corner`, then folds it into the
+// first quadrant. Each coordinate is folded as its move is stored: the absolute value of
+// a rounded single is the rounded absolute value, and neither move reads the other
+// coordinate, so the singles are those of folding both after both moves, one rounding
+// trip the fewer.
+inline void move_and_fold(Single corner, Single& x, Single& y) {
     // An index held as a single is rounded to the nearest integer.
     const auto index = screen::to_int16(corner);
-    x = static_cast<Single>(((Extended{corner_x[index]} - x) * step_fraction) + x);
-    y = static_cast<Single>(((Extended{corner_y[index]} - y) * step_fraction) + y);
-}
-// Folds (x, y) into the first quadrant.
-inline void fold(Single& x, Single& y) {
-    x = static_cast<Single>(screen::absolute(x));
-    y = static_cast<Single>(screen::absolute(y));
+    x = static_cast<Single>(screen::absolute(((Extended{corner_x[index]} - x) * step_fraction) + x));
+    y = static_cast<Single>(screen::absolute(((Extended{corner_y[index]} - y) * step_fraction) + y));
 }
 // One frame: the corners with a key check after each (a key ends the program), then
 // points_per_picture steps without one.

@@ -110,20 +110,16 @@ TEST(Steps, TheFirstStepsFromCornerOneAtPhaseZero) {
     }
     struct Case {
         float corner;
-        float moved_x, moved_y;    // before the fold
         float folded_x, folded_y;  // as plotted
     };
     const Case cases[] = {
-        {3, 0.1250004f, 0.2165053f, 0.1250004f, 0.2165053f},  // the run's first step; the fold leaves it
-        {2, -0.2500004f, 0.0000006f, 0.2500004f, 0.0000006f},  // x crosses to negative and is folded back
+        {3, 0.1250004f, 0.2165053f},  // the run's first step; the fold leaves it
+        {2, 0.2500004f, 0.0000006f},  // x moves to -0.2500004 and is folded back
     };
     for (const Case& c : cases) {
         float x = trivora::corner_x[1];
         float y = trivora::corner_y[1];
-        trivora::move_toward(c.corner, x, y);
-        EXPECT_NEAR(x, c.moved_x, 1e-7) << "toward " << c.corner;
-        EXPECT_NEAR(y, c.moved_y, 1e-7) << "toward " << c.corner;
-        trivora::fold(x, y);
+        trivora::move_and_fold(c.corner, x, y);
         EXPECT_NEAR(x, c.folded_x, 1e-7) << "toward " << c.corner;
         EXPECT_NEAR(y, c.folded_y, 1e-7) << "toward " << c.corner;
     }
