@@ -92,14 +92,19 @@ TEST(WindowMapping, WithoutAWindowPointsArePixels) {
     EXPECT_EQ(lit_pixels(rig.screen()), 1);
 }
 
+// A window, colour 4, one point at (x, x) and the cursor moved: state a mode change or a clear acts on.
+void leave_state(screen::Runtime& rt, float x, std::int16_t row, std::int16_t column) {
+    rt.set_window(0, 0, 1, 1, 0, here);
+    rt.set_color(4, here);
+    rt.plot_point(x, x, here);
+    rt.locate_cursor(row, column, here);
+}
+
 TEST(ScreenMode, TheCurrentModeAgainChangesNothing) {
     Rig rig;
     auto& rt = rig.runtime();
     rt.set_screen_mode(9, here);
-    rt.set_window(0, 0, 1, 1, 0, here);
-    rt.set_color(4, here);
-    rt.plot_point(0.5f, 0.5f, here);
-    rt.locate_cursor(7, 9, here);
+    leave_state(rt, 0.5f, 7, 9);
     rt.set_screen_mode(9, here);
     EXPECT_EQ(lit_pixels(rig.screen()), 1);
     EXPECT_EQ(rt.foreground(), 4);
@@ -112,10 +117,7 @@ TEST(ScreenMode, AnotherModeClearsAndResetsTheState) {
     Rig rig;
     auto& rt = rig.runtime();
     rt.set_screen_mode(12, here);
-    rt.set_window(0, 0, 1, 1, 0, here);
-    rt.set_color(4, here);
-    rt.plot_point(0.5f, 0.5f, here);
-    rt.locate_cursor(7, 9, here);
+    leave_state(rt, 0.5f, 7, 9);
     rt.set_screen_mode(9, here);
     EXPECT_EQ(rig.screen().width(), 640);
     EXPECT_EQ(rig.screen().height(), 350);
@@ -132,10 +134,7 @@ TEST(ScreenMode, ClearKeepsWindowAndColourButHomesTheCursor) {
     Rig rig;
     auto& rt = rig.runtime();
     rt.set_screen_mode(12, here);
-    rt.set_window(0, 0, 1, 1, 0, here);
-    rt.set_color(4, here);
-    rt.plot_point(0.25f, 0.25f, here);
-    rt.locate_cursor(3, 3, here);
+    leave_state(rt, 0.25f, 3, 3);
     rt.clear_screen();
     EXPECT_EQ(lit_pixels(rig.screen()), 0);
     EXPECT_EQ(rt.foreground(), 4);
