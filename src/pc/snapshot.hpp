@@ -1,5 +1,5 @@
-// Snapshots: the screen as an indexed PNG of the mode's own size, each pixel's index its
-// colour number. Encoding works in memory; saving writes a temporary file and renames it.
+// Snapshots: the screen saved as an indexed PNG (images/png.hpp). Saving writes a
+// temporary file and renames it, so a file appears whole or not at all.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "pc/framebuffer.hpp"
+#include "pc/images/png.hpp"
 #include "pc/palette.hpp"
 
 namespace pc {
@@ -17,14 +18,6 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-struct DecodedImage {
-    Framebuffer pixels;
-    Palette palette;
-};
-
-[[nodiscard]] std::vector<std::uint8_t> encode_png(const Framebuffer& screen, const Palette& palette);
-// Throws SnapshotError when the bytes are not an 8-bit palette PNG.
-[[nodiscard]] DecodedImage decode_png(const std::vector<std::uint8_t>& bytes);
 // Throws SnapshotError saying why the file could not be written; never leaves a partial file
 // under `path`.
 void save_png(const std::string& path, const Framebuffer& screen, const Palette& palette);

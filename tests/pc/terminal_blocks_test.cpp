@@ -1,13 +1,13 @@
 // The any-ink reduction and the block pictures made from it, on small odd-sized,
 // asymmetric fixtures: a lit pixel never vanishes, and only changed cells are sent.
-#include "pc/backends/terminal_blocks.hpp"
+#include "pc/backends/terminal/terminal_blocks.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "pc/backends/any_ink.hpp"
+#include "pc/backends/terminal/any_ink.hpp"
 
 namespace pc {
 namespace {

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "pc/backends/kitty_encoder.hpp"
-#include "pc/backends/sixel_encoder.hpp"
-#include "pc/backends/terminal_probe.hpp"
+#include "pc/images/kitty.hpp"
+#include "pc/images/sixel.hpp"
+#include "pc/backends/terminal/terminal_probe.hpp"
 
 namespace pc {
 namespace {

@@ -1,5 +1,5 @@
 // The window's key mapping over tables of key-down and text-input events.
-#include "pc/backends/window_keys.hpp"
+#include "pc/backends/window/window_keys.hpp"
 
 #include <gtest/gtest.h>
 

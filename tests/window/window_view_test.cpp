@@ -1,5 +1,5 @@
 // Where the window draws a frame (window sizes x scaling x aspect) and its colours.
-#include "pc/backends/window_view.hpp"
+#include "pc/backends/window/window_view.hpp"
 
 #include <gtest/gtest.h>
 

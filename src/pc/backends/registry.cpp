@@ -3,10 +3,10 @@
 #include <array>
 
 #include "pc/backends/headless.hpp"
-#include "pc/backends/terminal.hpp"
+#include "pc/backends/terminal/terminal.hpp"
 #include "pc/display.hpp"
 #if defined(RETROPC_HAVE_WINDOW)
-#include "pc/backends/window.hpp"
+#include "pc/backends/window/window.hpp"
 #endif
 
 namespace pc {

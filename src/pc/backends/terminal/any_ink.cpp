@@ -1,4 +1,4 @@
-#include "pc/backends/any_ink.hpp"
+#include "pc/backends/terminal/any_ink.hpp"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "pc/backends/kitty_encoder.hpp"
+#include "pc/images/kitty.hpp"
 
 #include <algorithm>
 #include <string_view>

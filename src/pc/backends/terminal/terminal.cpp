@@ -3,7 +3,7 @@
 // blocks on the Linux console) in 24-bit or 256 colours; blocks always under tmux and
 // screen. A 4:3 picture, only changed cells sent, at most 20 frames a second, redrawn
 // whole after a resize or a stop. Keys come from the core's terminal source, not from here.
-#include "pc/backends/terminal.hpp"
+#include "pc/backends/terminal/terminal.hpp"
 
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -18,12 +18,12 @@
 #include <string>
 #include <string_view>
 
-#include "pc/backends/any_ink.hpp"
-#include "pc/backends/kitty_encoder.hpp"
-#include "pc/backends/sixel_encoder.hpp"
-#include "pc/backends/terminal_blocks.hpp"
-#include "pc/backends/terminal_probe.hpp"
-#include "pc/snapshot.hpp"
+#include "pc/backends/terminal/any_ink.hpp"
+#include "pc/images/kitty.hpp"
+#include "pc/images/sixel.hpp"
+#include "pc/backends/terminal/terminal_blocks.hpp"
+#include "pc/backends/terminal/terminal_probe.hpp"
+#include "pc/images/png.hpp"
 #include "pc/terminal_keys.hpp"
 #include "pc/terminal_mode.hpp"
 

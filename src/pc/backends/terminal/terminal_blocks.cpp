@@ -1,4 +1,4 @@
-#include "pc/backends/terminal_blocks.hpp"
+#include "pc/backends/terminal/terminal_blocks.hpp"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "pc/backends/sixel_encoder.hpp"
+#include "pc/images/sixel.hpp"
 
 #include <algorithm>
 #include <array>

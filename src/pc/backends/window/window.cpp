@@ -3,7 +3,7 @@
 // resizing, HiDPI, Alt+Enter for desktop full screen, Print Screen, and closing to quit.
 // One thread of its own owns SDL (window, renderer, events, vsync); the program's thread
 // only hands over frames and takes keys, so presentation never blocks the program.
-#include "pc/backends/window.hpp"
+#include "pc/backends/window/window.hpp"
 
 #include <SDL.h>
 #include <fcntl.h>
@@ -22,8 +22,8 @@
 #include <thread>
 #include <vector>
 
-#include "pc/backends/window_keys.hpp"
-#include "pc/backends/window_view.hpp"
+#include "pc/backends/window/window_keys.hpp"
+#include "pc/backends/window/window_view.hpp"
 
 namespace pc {
 namespace {

@@ -1,4 +1,4 @@
-#include "pc/backends/terminal_probe.hpp"
+#include "pc/backends/terminal/terminal_probe.hpp"
 
 #include <poll.h>
 #include <termios.h>

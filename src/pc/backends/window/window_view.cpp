@@ -1,6 +1,6 @@
 // The window's geometry and colours. Sizes are whole output pixels; rounding is to
 // nearest with halves up, in integers, so the same window always gives the same picture.
-#include "pc/backends/window_view.hpp"
+#include "pc/backends/window/window_view.hpp"
 
 #include <algorithm>
 
