@@ -11,7 +11,7 @@
 #include <string>
 
 #include "ginger/ginger.hpp"
-#include "pc/machine.hpp"
+#include "pc/backends/boot.hpp"
 #include "timed_reporter.hpp"
 
 namespace bench_support {

@@ -1,22 +1,19 @@
 // The console on the emulated PC: where text goes, how a line is read, and the keys.
 #include "console/console.hpp"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <vector>
 
 #include "console/line_editor.hpp"
-#include "console/screen_text.hpp"
-#include "pc/machine.hpp"
+#include "pc/backends/boot.hpp"
 
 namespace console {
 namespace {
 
-// What the console remembers between calls: the cursor of text on the graphics screen and
-// the scan code an extended key still owes getch.
+// What the console remembers between calls: the scan code an extended key still owes getch.
 struct ConsoleState {
-    ScreenText screen_text;
-    std::uint64_t mode_sets_seen = 0;
     std::optional<std::uint8_t> pending_scan;
 };
 
@@ -25,41 +22,20 @@ ConsoleState& state() {
     return console_state;
 }
 
-void draw_on_screen(pc::Machine& machine, std::string_view text) {
-    ConsoleState& console_state = state();
-    if (console_state.mode_sets_seen != machine.graphics_mode_sets()) {
-        console_state.mode_sets_seen = machine.graphics_mode_sets();
-        console_state.screen_text.home();
-    }
-    console_state.screen_text.write(text, machine.screen(), machine.mode());
-    machine.mark_screen_changed();
+// Light grey on black in text mode; on a graphics screen the mode's highest colour.
+std::uint8_t text_colour(const pc::Machine& machine) {
+    if (!machine.in_graphics_mode()) return pc::light_grey_on_black;
+    return pc::text_attribute(std::max(machine.mode().colours() - 1, 1), 0);
 }
 
 void write_text(std::string_view text) {
     pc::Machine& machine = pc::machine();
-    if (!machine.stdout_is_terminal()) {
-        std::fwrite(text.data(), 1, text.size(), stdout);  // buffered, as a redirected stream is
-    } else if (machine.in_graphics_mode()) {
-        draw_on_screen(machine, text);
-    } else {
-        machine.write_stdout(text);
-    }
-}
-
-// Echo belongs to the screen the user looks at, never to a redirected standard output.
-void echo(pc::Machine& machine, std::string_view text) {
-    if (text.empty()) return;
-    if (machine.in_graphics_mode()) {
-        draw_on_screen(machine, text);
-    } else if (machine.stdout_is_terminal()) {
-        machine.write_stdout(text);
-    }
+    machine.write_standard_output(text, text_colour(machine));
 }
 
 std::optional<std::string> read_console_line() {
     pc::Machine& machine = pc::machine();
-    const bool typed = machine.stdin_is_terminal() || machine.settings().key_script.has_value();
-    LineEditor editor(typed ? KeySource::typed : KeySource::piped);
+    LineEditor editor(machine.input_is_piped() ? KeySource::piped : KeySource::typed);
     std::string shown;
     for (;;) {
         const auto key = machine.wait_key();
@@ -69,7 +45,7 @@ std::optional<std::string> read_console_line() {
         }
         shown.clear();
         const bool done = editor.take(*key, shown);
-        echo(machine, shown);
+        if (!shown.empty()) machine.echo_text(shown, text_colour(machine));
         if (done) return editor.release();
     }
 }
@@ -84,8 +60,7 @@ OutputStream& OutputStream::operator<<(std::string_view text) {
     return *this;
 }
 
-void OutputStream::flush() { std::fflush(stdout); }
-
+void OutputStream::flush() { pc::machine().flush_standard_output(); }
 int printf(const char* format, ...) {
     std::va_list arguments;
     va_start(arguments, format);

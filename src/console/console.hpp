@@ -1,7 +1,7 @@
 // The console streams and keyboard functions binomap calls: cout, cin, printf, getch,
 // kbhit and exit, on the emulated PC. They are the process's standard streams: redirected,
-// they read and write the pipe or file. Text while a graphics mode is set and standard
-// output is a terminal is drawn on the graphics screen.
+// they read and write the pipe or file. What is written is shown on the PC's screen too,
+// drawn in the mode's font while a graphics mode is set.
 #pragma once
 
 #include <cstdint>

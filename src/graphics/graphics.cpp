@@ -2,7 +2,6 @@
 // framebuffer; the driver file only decides the mode's size and colours.
 #include "graphics/graphics.hpp"
 
-#include <algorithm>
 #include <cassert>
 #include <string>
 
@@ -11,7 +10,7 @@
 #include "graphics/driver_loader.hpp"
 #include "graphics/messages.hpp"
 #include "graphics/screen_mode.hpp"
-#include "pc/machine.hpp"
+#include "pc/backends/boot.hpp"
 
 namespace graphics {
 namespace {
@@ -102,15 +101,8 @@ void clearviewport() {
         state.result = grNoInitGraph;
         return;
     }
-    auto& screen = state.machine->screen();
-    const auto& v = state.viewport;
-    const int width = v.right - v.left + 1;
-    for (int row = v.top; row <= v.bottom; ++row) {
-        const auto line = screen.row(row).subspan(static_cast<std::size_t>(v.left), static_cast<std::size_t>(width));
-        std::fill(line.begin(), line.end(), state.background);
-    }
-    state.machine->count_pixel_write();
-    state.machine->mark_screen_changed();
+    // The viewport is always the whole screen: initgraph sets it so and nothing changes it.
+    state.machine->clear_graphics(state.background);
     state.x = 0;
     state.y = 0;
 }

@@ -12,6 +12,7 @@
 
 #include "pc/snapshot.hpp"
 #include "pc/terminal_mode.hpp"
+#include "pc/wait_readable.hpp"
 
 namespace pc {
 namespace {
@@ -41,7 +42,8 @@ Machine::Machine(std::string program_name, Settings settings, ProcessStreams str
       settings_(std::move(settings)),
       streams_(streams),
       display_(std::move(display)),
-      source_(std::move(source)) {
+      source_(std::move(source)),
+      monitor_(settings_.adapter) {
     if (!source_) source_ = make_no_source();
     source_->start(keys_);
     if (settings_.pixels_per_second) {
@@ -52,29 +54,116 @@ Machine::Machine(std::string program_name, Settings settings, ProcessStreams str
     }
     draw_countdown_ = draw_period_;
     pace_start_ = Clock::now();
+    started_ = pace_start_;
     next_refresh_ = pace_start_ + refresh_interval;
     reset_check_countdown();
+    show_mode();
 }
 
 // ---------------------------------------------------------------- video
 
 void Machine::set_graphics_mode(VideoMode mode) {
-    mode_ = std::move(mode);
-    screen_ = Framebuffer(mode_.width, mode_.height);
-    graphics_ = true;
+    monitor_.set_graphics_mode(std::move(mode));
     ++graphics_mode_sets_;
-    display_->enter_graphics(mode_);
+    show_mode();
+}
+
+void Machine::set_text_mode() {
+    if (!monitor_.in_graphics_mode()) return;
+    last_shown_ = monitor_.screen();
+    last_shown_palette_ = monitor_.palette();
+    monitor_.set_text_mode();
+    show_mode();
+}
+
+// The display learns of the mode and is shown its first picture at once.
+void Machine::show_mode() {
+    try {
+        display_->show_mode(monitor_.mode());
+    } catch (const DisplayError& error) {
+        write_stderr(program_name_ + ": " + error.what() + "\n");
+        exit(2);
+    }
     screen_changed_ = true;
     present_if_changed();
 }
 
-void Machine::set_text_mode() {
-    if (!graphics_) return;
-    last_shown_ = screen_;
-    last_shown_palette_ = mode_.palette;
-    graphics_ = false;
-    display_->leave_graphics();
+void Machine::clear_graphics(std::uint8_t colour) {
+    monitor_.screen().fill(colour);
+    monitor_.teletype().forget_cells();
+    count_pixel_write();
+    screen_changed_ = true;
 }
+
+// ---------------------------------------------------------------- text
+
+// Text mode goes to standard output as well: the bytes, and what only a terminal can act
+// on (cursor moves, clearing, the echo of typed input) only when it is one.
+void Machine::mirror_text(std::string_view bytes, bool on_a_terminal_only) {
+    if (monitor_.in_graphics_mode() || bytes.empty()) return;
+    if (on_a_terminal_only && !streams_.stdout_is_terminal) return;
+    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+    std::fflush(stdout);
+}
+
+void Machine::set_text_window(int top, int bottom) { monitor_.teletype().set_window(top, bottom); }
+void Machine::set_text_wrap(Wrap wrap) { monitor_.teletype().set_wrap(wrap); }
+
+void Machine::write_text(std::string_view text, std::uint8_t attribute) {
+    monitor_.teletype().write(text, attribute);
+    text_changed();
+    mirror_text(text, false);
+}
+
+void Machine::write_standard_output(std::string_view text, std::uint8_t attribute) {
+    monitor_.teletype().write(text, attribute);
+    text_changed();
+    if (streams_.stdout_is_terminal) {
+        mirror_text(text, false);
+    } else {
+        std::fwrite(text.data(), 1, text.size(), stdout);  // buffered, as a redirected stream is
+    }
+}
+
+void Machine::echo_text(std::string_view text, std::uint8_t attribute) {
+    monitor_.teletype().write(text, attribute);
+    text_changed();
+    mirror_text(text, true);
+}
+
+void Machine::line_break(std::uint8_t attribute) {
+    monitor_.teletype().line_break(attribute);
+    text_changed();
+    mirror_text("\n", false);
+}
+
+void Machine::place_cursor(TextPlace place) {
+    monitor_.teletype().place_cursor(place);
+    text_changed();
+    mirror_text("\x1b[" + std::to_string(place.row + 1) + ";" + std::to_string(place.column + 1) + "H", true);
+}
+
+void Machine::cursor_back(int cells) {
+    if (cells <= 0) return;
+    monitor_.teletype().cursor_back(cells);
+    text_changed();
+    mirror_text("\x1b[" + std::to_string(cells) + "D", true);
+}
+
+void Machine::erase_to_line_end(std::uint8_t attribute) {
+    monitor_.teletype().erase_to_line_end(attribute);
+    text_changed();
+    mirror_text("\x1b[K", true);
+}
+
+void Machine::clear_text(std::uint8_t attribute) {
+    if (monitor_.in_graphics_mode()) clear_graphics(0);
+    monitor_.teletype().clear(attribute);
+    text_changed();
+    mirror_text("\x1b[H\x1b[2J", true);
+}
+
+void Machine::flush_standard_output() { std::fflush(stdout); }
 
 std::uint64_t Machine::pixel_writes() const {
     return counted_writes_ + static_cast<std::uint64_t>(draw_period_ - draw_countdown_);
@@ -95,7 +184,7 @@ void Machine::pace() {
                                        std::chrono::duration<double>(static_cast<double>(writes) / double(rate)));
     const auto now = Clock::now();
     if (due > now) {
-        if (graphics_) present_if_changed();
+        present_if_changed();
         std::this_thread::sleep_until(due);
     } else if (now - due > std::chrono::milliseconds(250)) {
         // Far behind (the program waited for a key): start counting afresh.
@@ -112,12 +201,19 @@ void Machine::service(Clock::time_point now) {
 }
 
 void Machine::present_if_changed() {
-    if (!graphics_) return;
+    if (!monitor_.in_graphics_mode()) {
+        const auto blinks = (Clock::now() - started_) / (refresh_interval * cursor_blink_refreshes);
+        const CursorPhase phase = blinks % 2 == 0 ? CursorPhase::on : CursorPhase::off;
+        if (phase != monitor_.cursor_phase()) {
+            monitor_.set_cursor_phase(phase);
+            screen_changed_ = true;
+        }
+    }
     const auto writes = pixel_writes();
     if (writes == presented_writes_ && !screen_changed_) return;
     presented_writes_ = writes;
     screen_changed_ = false;
-    display_->present(screen_, mode_.palette);
+    display_->present(monitor_);
 }
 
 // ---------------------------------------------------------------- keyboard
@@ -155,13 +251,14 @@ void Machine::poll_sources() {
 
 void Machine::handle(DisplayEvents events) {
     for (int i = 0; i < events.print_screens; ++i) write_print_screen();
+    if (events.interrupted) exit(130);
     if (events.quit) exit(0);
 }
 
 void Machine::write_print_screen() {
-    if (!graphics_) return;
+    if (!monitor_.in_graphics_mode()) return;
     try {
-        save_png(next_print_screen_name(), screen_, mode_.palette);
+        save_png(next_print_screen_name(), monitor_.screen(), monitor_.palette());
     } catch (const SnapshotError& error) {
         write_stderr(program_name_ + ": Print Screen: " + error.what() + "\n");
     }
@@ -180,6 +277,7 @@ std::optional<Key> Machine::wait_key() {
             return std::nullopt;
         }
         present_if_changed();
+        std::fflush(stdout);  // what was written before the wait is seen before it
         display_->wait_for_event(source_->wait_fd(), Clock::now() + refresh_interval);
     }
     const auto key = keys_.pop();
@@ -199,13 +297,10 @@ void Machine::discard_keys() {
 
 bool Machine::input_ended() const { return keys_.empty() && source_->ended() && !display_->feeds_keys(); }
 
+bool Machine::input_is_piped() const { return !streams_.stdin_is_terminal && !settings_.key_script; }
+
 bool Machine::input_or_output_redirected() const {
     return !streams_.stdout_is_terminal || !streams_.stdin_is_terminal || settings_.key_script.has_value();
-}
-
-void Machine::write_stdout(std::string_view text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fflush(stdout);
 }
 
 void Machine::write_stderr(std::string_view text) {
@@ -219,10 +314,10 @@ int Machine::finish(int status) noexcept {
     if (finished_) return status;
     finished_ = true;
     std::string snapshot_error;
-    if (settings_.snapshot_path && (graphics_ || last_shown_)) {
+    if (settings_.snapshot_path && (monitor_.in_graphics_mode() || last_shown_)) {
         try {
-            if (graphics_) {
-                save_png(*settings_.snapshot_path, screen_, mode_.palette);
+            if (monitor_.in_graphics_mode()) {
+                save_png(*settings_.snapshot_path, monitor_.screen(), monitor_.palette());
             } else {
                 save_png(*settings_.snapshot_path, *last_shown_, last_shown_palette_);
             }

@@ -1,6 +1,7 @@
-// The emulated PC: the fitted adapter, the current video mode and its framebuffer, the
-// keyboard queue and its source, and the way the program ends. One per process, booted
-// from the environment on first use. Drawing and key checks here are the hot paths.
+// The emulated PC: the fitted adapter, the monitor (its mode, framebuffer and text
+// screen), the keyboard queue and its source, and the way the program ends. One per
+// process, booted from the environment on first use. Drawing and key checks here are the
+// hot paths.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +14,9 @@
 #include "pc/framebuffer.hpp"
 #include "pc/input_source.hpp"
 #include "pc/key_queue.hpp"
+#include "pc/monitor.hpp"
 #include "pc/settings.hpp"
+#include "pc/text_screen.hpp"
 #include "pc/video_mode.hpp"
 
 namespace pc {
@@ -38,29 +41,55 @@ public:
     void set_graphics_mode(VideoMode mode);
     // Back to the start-up text mode; the last graphics screen is kept for the snapshot.
     void set_text_mode();
-    [[nodiscard]] bool in_graphics_mode() const { return graphics_; }
-    // How many times a graphics mode was set; text drawn on the screen starts afresh after each.
+    [[nodiscard]] bool in_graphics_mode() const { return monitor_.in_graphics_mode(); }
+    // How many times a graphics mode was set.
     [[nodiscard]] std::uint64_t graphics_mode_sets() const { return graphics_mode_sets_; }
-    [[nodiscard]] const VideoMode& mode() const { return mode_; }
-    [[nodiscard]] Framebuffer& screen() { return screen_; }
-    [[nodiscard]] const Framebuffer& screen() const { return screen_; }
+    [[nodiscard]] const VideoMode& mode() const { return monitor_.graphics_mode(); }
+    [[nodiscard]] Framebuffer& screen() { return monitor_.screen(); }
+    [[nodiscard]] const Framebuffer& screen() const { return monitor_.screen(); }
+    [[nodiscard]] const Monitor& monitor() const { return monitor_; }
 
     // A pixel write: a bounds check and a byte store, counted for refresh and pace.
     void plot(int x, int y, std::uint8_t colour) {
-        screen_.set(x, y, colour);
+        monitor_.screen().set(x, y, colour);
         count_pixel_write();
     }
     // The same for a pixel the caller has already clipped to the screen.
     void plot_inside(std::size_t x, std::size_t y, std::uint8_t colour) {
-        screen_.set_inside(x, y, colour);
+        monitor_.screen().set_inside(x, y, colour);
         count_pixel_write();
     }
     // Any other write that counts as one (a clear).
     void count_pixel_write() {
         if (--draw_countdown_ <= 0) on_draw_countdown();
     }
-    // The screen changed other than by counted writes (text drawn on it).
-    void mark_screen_changed() { screen_changed_ = true; }
+    // The whole graphics screen in one colour, counted as one write; the text drawn on it
+    // goes with it, the cursor stays.
+    void clear_graphics(std::uint8_t colour);
+
+    // ---- text, through the one teletype (teletype.hpp). In text mode each write also
+    // reaches standard output: the characters as they are, and on a terminal the cursor
+    // moves and the clearing as escape sequences.
+    [[nodiscard]] const TextScreen& text() const { return monitor_.text(); }
+    [[nodiscard]] TextPlace text_cursor() const { return monitor_.text().cursor(); }
+    [[nodiscard]] std::uint64_t text_scrolls() const { return monitor_.teletype_scrolls(); }
+    // Until the next mode change: the rows that scroll, and when a full row wraps.
+    void set_text_window(int top, int bottom);
+    void set_text_wrap(Wrap wrap);
+    // What a program shows on the screen.
+    void write_text(std::string_view text, std::uint8_t attribute);
+    // DOS's standard output: on the screen as well, and when redirected to a pipe or a file
+    // it receives the bytes in graphics modes too, buffered as such a stream is.
+    void write_standard_output(std::string_view text, std::uint8_t attribute);
+    // Typed input shown as it is typed: on a terminal, never on a redirected output.
+    void echo_text(std::string_view text, std::uint8_t attribute);
+    void line_break(std::uint8_t attribute);
+    void place_cursor(TextPlace place);
+    void cursor_back(int cells);
+    void erase_to_line_end(std::uint8_t attribute);
+    // Text mode: every cell blank and the cursor home. A graphics screen is cleared too.
+    void clear_text(std::uint8_t attribute);
+    void flush_standard_output();
 
     // ---- keyboard
     // Non-waiting check: with keys queued, a load and a compare.
@@ -82,11 +111,10 @@ public:
     [[nodiscard]] bool input_ended() const;
 
     // ---- process streams
-    [[nodiscard]] bool stdout_is_terminal() const { return streams_.stdout_is_terminal; }
-    [[nodiscard]] bool stdin_is_terminal() const { return streams_.stdin_is_terminal; }
+    // Keys come from a pipe or a file, not typed by a person or a script standing in for one.
+    [[nodiscard]] bool input_is_piped() const;
     // Keys come from a pipe, a file or a script, or standard output is not a terminal.
     [[nodiscard]] bool input_or_output_redirected() const;
-    void write_stdout(std::string_view text);
     void write_stderr(std::string_view text);
 
     // ---- the end
@@ -105,6 +133,9 @@ private:
     void poll_sources();
     void handle(DisplayEvents events);
     void present_if_changed();
+    void show_mode();
+    void mirror_text(std::string_view bytes, bool on_a_terminal_only);
+    void text_changed() { screen_changed_ = true; }
     void pace();
     [[nodiscard]] std::uint64_t pixel_writes() const;
     void write_print_screen();
@@ -116,10 +147,8 @@ private:
     KeyQueue keys_;
     std::unique_ptr<InputSource> source_;
 
-    bool graphics_ = false;
+    Monitor monitor_;
     std::uint64_t graphics_mode_sets_ = 0;
-    VideoMode mode_;
-    Framebuffer screen_;
     std::optional<Framebuffer> last_shown_;  // the screen as it was when text mode came back
     Palette last_shown_palette_;
 
@@ -131,14 +160,10 @@ private:
     std::int64_t check_period_ = 1;
     std::int64_t check_countdown_ = 1;
     Clock::time_point next_refresh_{};
+    Clock::time_point started_{};
     Clock::time_point pace_start_{};
     std::uint64_t pace_start_writes_ = 0;
     bool finished_ = false;
 };
-
-// The machine of this process, booted from RETROPC_* on first use (defined with the
-// backends, which only programs and their tests link). A malformed setting or
-// a backend that cannot start is one line on standard error and exit status 2.
-[[nodiscard]] Machine& machine();
 
 }  // namespace pc

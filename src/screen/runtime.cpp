@@ -8,7 +8,6 @@
 #include <thread>
 
 #include "pc/echo.hpp"
-#include "pc/font.hpp"
 #include "screen/number_input.hpp"
 
 namespace screen {
@@ -28,7 +27,9 @@ constexpr auto report_pause = std::chrono::milliseconds(500);
 }  // namespace
 
 Runtime::Runtime(pc::Machine& machine)
-    : machine_(machine), module_name_(module_name(machine.program_name())), mode_(start_up_text_mode()) {}
+    : machine_(machine), module_name_(module_name(machine.program_name())), mode_(start_up_text_mode()) {
+    set_text_style();
+}
 
 // ---------------------------------------------------------------- modes and the window
 
@@ -56,25 +57,30 @@ void Runtime::enter_mode(ScreenMode mode) {
     row_origin_ = 0;
     column_scale_ = 1;
     row_scale_ = 1;
-    home_cursor_and_centre();
+    set_text_style();  // the mode change put the cursor home
+    centre_graphics_position();
 }
 
-void Runtime::home_cursor_and_centre() {
-    cursor_row_ = 1;
-    cursor_column_ = 1;
+// Text scrolls in the window of rows 1 to rows - 1 and a full row wraps only when the
+// next character comes; the mode change before put the teletype back to its own way.
+void Runtime::set_text_style() {
+    machine_.set_text_window(0, window_bottom() - 1);
+    machine_.set_text_wrap(pc::Wrap::before_next_character);
+}
+
+void Runtime::centre_graphics_position() {
     graphics_column_ = width_ / 2;
     graphics_row_ = height_ / 2;
 }
 
 void Runtime::clear_screen() {
     if (graphics()) {
-        machine_.screen().fill(0);
-        machine_.count_pixel_write();
-        machine_.mark_screen_changed();
+        machine_.clear_graphics(0);
+        machine_.place_cursor({0, 0});
     } else {
-        write_terminal("\x1b[H\x1b[2J");
+        machine_.clear_text(text_colour());
     }
-    home_cursor_and_centre();
+    centre_graphics_position();
 }
 
 void Runtime::set_window(float x1, float y1, float x2, float y2, std::int16_t y_down, const Place& where) {
@@ -98,69 +104,21 @@ void Runtime::set_window(float x1, float y1, float x2, float y2, std::int16_t y_
 
 void Runtime::locate_cursor(std::int16_t row, std::int16_t column, const Place& where) {
     if (row < 1 || row > window_bottom() || column < 1 || column > text_columns()) fail(illegal_function_call, where);
-    cursor_row_ = row;
-    cursor_column_ = column;
-    write_terminal("\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H");
+    machine_.place_cursor({row - 1, column - 1});
 }
 
 // ---------------------------------------------------------------- text
 
-void Runtime::write_terminal(std::string_view text) {
-    if (!graphics() && machine_.stdout_is_terminal()) machine_.write_stdout(text);
-}
+std::uint8_t Runtime::text_colour() const { return pc::text_attribute(foreground_, 0); }
 
 void Runtime::print_line(std::string_view text) {
     write_text(text);
     line_break();
 }
 
-void Runtime::write_text(std::string_view text) {
-    if (!graphics()) {
-        machine_.write_stdout(text);
-        cursor_column_ = static_cast<int>((cursor_column_ - 1 + text.size()) % 80) + 1;
-        return;
-    }
-    for (const char c : text) {
-        if (cursor_column_ > text_columns()) line_break();
-        draw_cell(cursor_row_, cursor_column_, static_cast<unsigned char>(c));
-        ++cursor_column_;
-    }
-    machine_.mark_screen_changed();
-}
+void Runtime::write_text(std::string_view text) { machine_.write_text(text, text_colour()); }
 
-void Runtime::line_break() {
-    if (!graphics()) machine_.write_stdout("\n");
-    cursor_column_ = 1;
-    if (cursor_row_ < window_bottom()) {
-        ++cursor_row_;
-    } else {
-        if (graphics()) scroll_text_window();
-        cursor_row_ = window_bottom();
-    }
-}
-
-void Runtime::draw_cell(int row, int column, unsigned char code) {
-    const pc::Font& font = *mode_.video.font;
-    const int cell = mode_.video.cell_width;
-    pc::draw_glyph(machine_.screen(), font, cell, (column - 1) * cell, (row - 1) * font.height, code, foreground_, 0);
-}
-
-// Rows 1 to rows - 1 move up one text row; the freed bottom row is cleared to 0.
-void Runtime::scroll_text_window() {
-    auto& screen = machine_.screen();
-    const int cell_height = mode_.video.font->height;
-    const int bottom_line = std::min(window_bottom() * cell_height, screen.height());
-    for (int y = 0; y + cell_height < bottom_line; ++y) {
-        const auto from = screen.row(y + cell_height);
-        std::copy(from.begin(), from.end(), screen.row(y).begin());
-    }
-    for (int y = std::max(0, bottom_line - cell_height); y < bottom_line; ++y) {
-        const auto line = screen.row(y);
-        std::fill(line.begin(), line.end(), std::uint8_t{0});
-    }
-    ++scroll_count_;
-    machine_.mark_screen_changed();
-}
+void Runtime::line_break() { machine_.line_break(text_colour()); }
 
 // ---------------------------------------------------------------- number input
 
@@ -178,55 +136,51 @@ float Runtime::input_number(std::string_view prompt) {
 
 std::string Runtime::read_line() {
     LineEditor editor;
-    const int start_row = cursor_row_;
-    const int start_column = cursor_column_;
-    const std::uint64_t scrolls = scroll_count_;
-    std::size_t drawn_length = 0;
-    std::size_t drawn_cursor = 0;
+    LineEcho echo{machine_.text_cursor(), machine_.text_scrolls()};
     for (;;) {
         const auto key = machine_.wait_key();
         if (!key) end_of_input();
         if (editor.apply(*key) == LineEditor::Outcome::entered) break;
         const std::string shown = pc::echo_form(editor.text());
         const std::size_t shown_cursor = pc::echo_form(std::string_view(editor.text()).substr(0, editor.cursor())).size();
-        show_line_edit(shown, shown_cursor, drawn_length, drawn_cursor, start_row - scrolled_since(scrolls), start_column);
+        show_line_edit(shown, shown_cursor, echo);
     }
     const std::string shown = pc::echo_form(editor.text());
-    if (graphics() || machine_.stdout_is_terminal()) {
-        // Already on the screen: the cursor goes past its end.
-        show_line_edit(shown, shown.size(), drawn_length, drawn_cursor, start_row - scrolled_since(scrolls), start_column);
+    if (graphics()) {
+        show_line_edit(shown, shown.size(), echo);
     } else {
-        // A pipe or a file gets the finished line once, not the editing.
-        machine_.write_stdout(shown);
+        // A terminal has the line already and gets the cursor past its end; a pipe or a
+        // file gets the finished line once, not the editing.
+        machine_.cursor_back(static_cast<int>(echo.drawn_cursor));
+        machine_.write_text(shown, text_colour());
+        machine_.erase_to_line_end(text_colour());
     }
     line_break();
     return editor.text();
 }
 
-// Brings the echoed line up to date: on the graphics screen by redrawing its cells, on a
-// terminal by moving back, rewriting and erasing the rest.
-void Runtime::show_line_edit(const std::string& shown, std::size_t shown_cursor, std::size_t& drawn_length,
-                             std::size_t& drawn_cursor, int start_row, int start_column) {
+// Brings the echoed line up to date. On a graphics screen its cells are drawn again from
+// where the line started (which scrolling may have moved up), blanks over what a shorter
+// line left behind; in text mode the cursor moves back, the line is written again and the
+// rest of the row erased, as a terminal does it.
+void Runtime::show_line_edit(const std::string& shown, std::size_t shown_cursor, LineEcho& echo) {
     if (graphics()) {
-        cursor_row_ = start_row;
-        cursor_column_ = start_column;
-        write_text(shown);
-        // Blanks over what a shorter line left behind.
-        const int row_after = cursor_row_;
-        const int column_after = cursor_column_;
-        if (drawn_length > shown.size()) write_text(std::string(drawn_length - shown.size(), ' '));
-        cursor_row_ = row_after;
-        cursor_column_ = column_after;
-    } else if (machine_.stdout_is_terminal()) {
-        std::string out;
-        if (drawn_cursor > 0) out += "\x1b[" + std::to_string(drawn_cursor) + "D";
-        out += shown;
-        out += "\x1b[K";
-        if (shown.size() > shown_cursor) out += "\x1b[" + std::to_string(shown.size() - shown_cursor) + "D";
-        machine_.write_stdout(out);
+        const int scrolled = static_cast<int>(machine_.text_scrolls() - echo.scrolls);
+        machine_.place_cursor({echo.start.row - scrolled, echo.start.column});
+        machine_.echo_text(shown, text_colour());
+        const pc::TextPlace after = machine_.text_cursor();
+        if (echo.drawn_length > shown.size()) {
+            machine_.echo_text(std::string(echo.drawn_length - shown.size(), ' '), text_colour());
+        }
+        machine_.place_cursor(after);
+    } else {
+        machine_.cursor_back(static_cast<int>(echo.drawn_cursor));
+        machine_.echo_text(shown, text_colour());
+        machine_.erase_to_line_end(text_colour());
+        machine_.cursor_back(static_cast<int>(shown.size() - shown_cursor));
     }
-    drawn_length = shown.size();
-    drawn_cursor = shown_cursor;
+    echo.drawn_length = shown.size();
+    echo.drawn_cursor = shown_cursor;
 }
 
 void Runtime::end_of_input() {

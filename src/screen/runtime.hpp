@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "pc/backends/boot.hpp"
 #include "pc/machine.hpp"
 #include "screen/error_report.hpp"
 #include "screen/key_text.hpp"
@@ -74,8 +75,8 @@ public:
     // ---- state, for tests and for the menu
     [[nodiscard]] int mode_number() const { return mode_.number; }
     [[nodiscard]] std::uint8_t foreground() const { return foreground_; }
-    [[nodiscard]] int cursor_row() const { return cursor_row_; }
-    [[nodiscard]] int cursor_column() const { return cursor_column_; }
+    [[nodiscard]] int cursor_row() const { return machine_.text_cursor().row + 1; }
+    [[nodiscard]] int cursor_column() const { return machine_.text_cursor().column + 1; }
     [[nodiscard]] bool has_window() const { return has_window_; }
     [[nodiscard]] double scale_x() const { return sx_; }
     [[nodiscard]] double scale_y() const { return sy_; }
@@ -90,18 +91,22 @@ private:
     [[nodiscard]] int window_bottom() const { return text_rows() - 1; }
 
     void enter_mode(ScreenMode mode);
-    void home_cursor_and_centre();
+    void set_text_style();
+    void centre_graphics_position();
+    [[nodiscard]] std::uint8_t text_colour() const;
     // Text at the cursor, wrapping at the 80th column; no line break after it.
     void write_text(std::string_view text);
     void line_break();
-    void draw_cell(int row, int column, unsigned char code);
-    void scroll_text_window();
     [[nodiscard]] std::string read_line();
-    void show_line_edit(const std::string& shown, std::size_t shown_cursor, std::size_t& drawn_length,
-                        std::size_t& drawn_cursor, int start_row, int start_column);
-    [[nodiscard]] int scrolled_since(std::uint64_t count) const { return static_cast<int>(scroll_count_ - count); }
+    // A line being typed as it stands on the screen now.
+    struct LineEcho {
+        pc::TextPlace start;    // where the line began
+        std::uint64_t scrolls;  // the text window's scrolls when it began
+        std::size_t drawn_length = 0;
+        std::size_t drawn_cursor = 0;
+    };
+    void show_line_edit(const std::string& shown, std::size_t shown_cursor, LineEcho& echo);
     [[noreturn]] void end_of_input();
-    void write_terminal(std::string_view text);
 
     pc::Machine& machine_;
     std::string module_name_;
@@ -123,10 +128,7 @@ private:
 
     long graphics_column_ = 0;
     long graphics_row_ = 0;
-    int cursor_row_ = 1;
-    int cursor_column_ = 1;
     std::uint32_t random_state_ = 0x50000;
-    std::uint64_t scroll_count_ = 0;  // lets a line being edited follow the text up
 };
 
 // The program's one run-time, over the program's machine.

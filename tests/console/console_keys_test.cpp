@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "console/console.hpp"
-#include "pc/machine.hpp"
+#include "pc/backends/boot.hpp"
 
 namespace {
 
@@ -54,15 +54,24 @@ TEST(ConsoleKeys, CinTakesOneLineEchoedOnTheGraphicsScreen) {
     EXPECT_EQ(console::getch(), '7');
 }
 
-TEST(ConsoleKeys, RedirectedOutputGoesToStandardOutputEvenInGraphicsMode) {
+// The row as its characters, trailing blanks dropped.
+std::string text_row(const pc::TextScreen& text, int row) {
+    std::string characters;
+    for (int column = 0; column < text.columns(); ++column) characters += static_cast<char>(text.at({row, column}).code);
+    return characters.substr(0, characters.find_last_not_of(' ') + 1);
+}
+
+TEST(ConsoleKeys, RedirectedOutputGoesToStandardOutputAndStillShowsOnTheScreen) {
     pc::machine().set_graphics_mode(small_mode());
     testing::internal::CaptureStdout();
     console::cout << "Enter modulous\n";
     console::printf("%s %d\n", "code", -3);
     console::cout.flush();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Enter modulous\ncode -3\n");
+    EXPECT_EQ(text_row(pc::machine().text(), 0), "Enter modulous");
+    EXPECT_EQ(text_row(pc::machine().text(), 1), "code -3");
     const auto pixels = pc::machine().screen().pixels();
-    EXPECT_TRUE(std::all_of(pixels.begin(), pixels.end(), [](auto c) { return c == 0; }));
+    EXPECT_TRUE(std::any_of(pixels.begin(), pixels.end(), [](auto c) { return c != 0; })) << "drawn in the font";
 }
 
 }  // namespace

@@ -106,18 +106,5 @@ INSTANTIATE_TEST_SUITE_P(
                     TextCase{"an overlong slash", "\xC0\xAF/", chars({'/'})},
                     TextCase{"a surrogate", "\xED\xA0\x80z", chars({'z'})}));
 
-TEST(Cp437, EveryUpperHalfByteRoundTripsThroughItsUnicode) {
-    // Bytes of the upper half are distinct characters: the table has no duplicates.
-    int mapped = 0;
-    for (char32_t character = 0x80; character < 0x2600; ++character) {
-        if (cp437_from_unicode(character)) ++mapped;
-    }
-    EXPECT_EQ(mapped, 128);
-    EXPECT_EQ(cp437_from_unicode(U'\u25A0'), 0xFE);
-    EXPECT_EQ(cp437_from_unicode(U'\u00A0'), 0xFF);
-    EXPECT_EQ(cp437_from_unicode(U'\u00C7'), 0x80);
-    EXPECT_EQ(cp437_from_unicode(U'\u263A'), std::nullopt);  // the glyph of byte 1, not a typed character
-}
-
 }  // namespace
 }  // namespace pc

@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "pc/display.hpp"
-#include "pc/machine.hpp"
+#include "pc/backends/boot.hpp"
+#include "pc/backends/registry.hpp"
 #include "pc/terminal_mode.hpp"
 
 namespace pc {

@@ -1,31 +1,19 @@
-// The headless backend: nothing is shown and no keys come from it; waiting is a poll on
+// The headless backend: nothing is shown and no keys come from it; waiting is a wait on
 // the input descriptor. Needs no SDL and no terminal. Snapshots are the core's.
 #include "pc/backends/headless.hpp"
 
-#include <poll.h>
-
-#include <thread>
+#include "pc/wait_readable.hpp"
 
 namespace pc {
 namespace {
 
 class HeadlessDisplay final : public Display {
 public:
-    void enter_graphics(const VideoMode&) override {}
-    void leave_graphics() override {}
-    void present(const Framebuffer&, const Palette&) override {}
+    void show_mode(const MonitorMode&) override {}
+    void present(const Monitor&) override {}
     DisplayEvents poll(KeyQueue&) override { return {}; }
     [[nodiscard]] bool feeds_keys() const override { return false; }
-    void wait_for_event(int input_fd, Clock::time_point deadline) override {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        if (left.count() <= 0) return;
-        if (input_fd < 0) {
-            std::this_thread::sleep_until(deadline);
-            return;
-        }
-        pollfd request{input_fd, POLLIN, 0};
-        ::poll(&request, 1, static_cast<int>(left.count()));
-    }
+    void wait_for_event(int input_fd, Clock::time_point deadline) override { wait_readable({input_fd}, deadline); }
     void restore() noexcept override {}
 };
 

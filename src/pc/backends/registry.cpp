@@ -4,7 +4,7 @@
 
 #include "pc/backends/headless.hpp"
 #include "pc/backends/terminal/terminal.hpp"
-#include "pc/display.hpp"
+#include "pc/backends/registry.hpp"
 #if defined(RETROPC_HAVE_WINDOW)
 #include "pc/backends/window/window.hpp"
 #endif

@@ -5,7 +5,6 @@
 // whole after a resize or a stop. Keys come from the core's terminal source, not from here.
 #include "pc/backends/terminal/terminal.hpp"
 
-#include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -26,6 +25,7 @@
 #include "pc/images/png.hpp"
 #include "pc/terminal_keys.hpp"
 #include "pc/terminal_mode.hpp"
+#include "pc/wait_readable.hpp"
 
 namespace pc {
 namespace {
@@ -129,7 +129,13 @@ class TerminalDisplay final : public Display {
 public:
     TerminalDisplay(TerminalLooks looks, std::string typed) : looks_(looks), typed_(std::move(typed)) {}
 
-    void enter_graphics(const VideoMode&) override {
+    // Text mode is the terminal itself, written to by the core; graphics modes are drawn
+    // on the alternate screen.
+    void show_mode(const MonitorMode& mode) override {
+        if (mode.kind == ScreenKind::text) {
+            leave_graphics();
+            return;
+        }
         if (!in_graphics_) {
             std::fflush(stdout);  // text written before belongs to the normal screen
             write_out(enter_sequence);
@@ -141,22 +147,16 @@ public:
         dirty_ = false;
     }
 
-    void leave_graphics() override {
-        if (!in_graphics_) return;
-        write_out(leave_bytes());
-        set_restore_sequence("");
-        in_graphics_ = false;
-        dirty_ = false;
-    }
-
-    void present(const Framebuffer& screen, const Palette& palette) override {
-        latest_ = screen;
-        latest_palette_ = palette;
+    void present(const Monitor& monitor) override {
+        if (!in_graphics_ || !monitor.in_graphics_mode()) return;
+        latest_ = monitor.screen();
+        latest_palette_ = monitor.palette();
         dirty_ = true;
         send_if_due(Clock::now());
     }
 
     DisplayEvents poll(KeyQueue& keys) override {
+        DisplayEvents events;
         if (!typed_.empty()) {
             // Keys typed while the terminal was being asked: they were typed first.
             TerminalKeyParser parser;
@@ -164,6 +164,7 @@ public:
             const TerminalInput rest = parser.flush();
             input.keys.insert(input.keys.end(), rest.keys.begin(), rest.keys.end());
             for (const Key& key : input.keys) keys.push(key);
+            events.interrupted = input.interrupt || rest.interrupt;
             typed_.clear();
         }
         if (continued != 0) {
@@ -182,18 +183,16 @@ public:
             }
         }
         send_if_due(Clock::now());
-        return {};
+        return events;
     }
 
     [[nodiscard]] bool feeds_keys() const override { return false; }
 
     void wait_for_event(int input_fd, Clock::time_point deadline) override {
         if (dirty_ && in_graphics_) deadline = std::min(deadline, last_send_ + frame_interval);
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        if (left.count() <= 0 || resized != 0 || continued != 0) return;
         // A resize or a continue interrupts the wait, so the redraw is not late.
-        pollfd request{input_fd, POLLIN, 0};
-        ::poll(&request, input_fd < 0 ? 0 : 1, static_cast<int>(left.count()));
+        if (resized != 0 || continued != 0) return;
+        wait_readable({input_fd}, deadline);
     }
 
     void restore() noexcept override {
@@ -209,6 +208,14 @@ public:
     }
 
 private:
+    void leave_graphics() {
+        if (!in_graphics_) return;
+        write_out(leave_bytes());
+        set_restore_sequence("");
+        in_graphics_ = false;
+        dirty_ = false;
+    }
+
     [[nodiscard]] std::string leave_bytes() const {
         std::string bytes;
         if (looks_.renderer == Renderer::kitty) bytes += kitty_delete(kitty_image_id);
@@ -317,8 +324,6 @@ std::unique_ptr<Display> make_terminal_display(const DisplayContext& context) {
     if (::isatty(STDOUT_FILENO) != 1) throw DisplayError("RETROPC_DISPLAY=terminal: standard output is not a terminal");
     std::string typed;
     const TerminalLooks looks = choose_looks(context, typed);
-    // Ctrl+C while the terminal was being asked: nothing has started, so end as it would.
-    if (typed.find('\x03') != std::string::npos) std::raise(SIGINT);
     install_restoring_signal_handlers();
     install_redraw_handlers();
     return std::make_unique<TerminalDisplay>(looks, std::move(typed));

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "pc/display.hpp"
+#include "pc/backends/registry.hpp"
 
 namespace pc {
 

@@ -1,13 +1,13 @@
-// The window backend: an SDL2 window that opens when a graphics mode is set and closes on
-// the return to text mode. Supports aspect 4:3 or square, sharp, integer or smooth scaling,
-// resizing, HiDPI, Alt+Enter for desktop full screen, Print Screen, and closing to quit.
+// The window backend: an SDL2 window that is the monitor, from the program's start to its
+// end: the text screen, each graphics mode, the text screen again. Supports aspect 4:3 or
+// square, sharp, integer or smooth scaling, resizing, HiDPI, Alt+Enter for desktop full
+// screen, Print Screen, and closing to quit.
 // One thread of its own owns SDL (window, renderer, events, vsync); the program's thread
 // only hands over frames and takes keys, so presentation never blocks the program.
 #include "pc/backends/window/window.hpp"
 
 #include <SDL.h>
 #include <fcntl.h>
-#include <poll.h>
 #include <unistd.h>
 
 #include <array>
@@ -24,6 +24,7 @@
 
 #include "pc/backends/window/window_keys.hpp"
 #include "pc/backends/window/window_view.hpp"
+#include "pc/wait_readable.hpp"
 
 namespace pc {
 namespace {
@@ -50,7 +51,6 @@ struct Mailbox {
 
     // program -> SDL thread
     std::optional<WindowRequest> open;
-    bool close = false;
     bool stop = false;
     bool frame_ready = false;
     Frame frame;
@@ -72,7 +72,6 @@ struct Mailbox {
 // What the SDL thread takes from the mailbox in one go.
 struct Requests {
     bool stop = false;
-    bool close = false;
     std::optional<WindowRequest> open;
     bool frame = false;
 };
@@ -274,38 +273,27 @@ public:
         }
     }
 
-    void enter_graphics(const VideoMode& mode) override {
+    // The first mode opens the window; later ones retitle it and resize it for their shape.
+    void show_mode(const MonitorMode& mode) override {
         std::string error;
         {
             std::unique_lock lock(mailbox_.mutex);
-            mailbox_.open = WindowRequest{program_name_ + " - " + mode.label(), {mode.width, mode.height}};
+            mailbox_.open = WindowRequest{program_name_ + " - " + mode.label, {mode.width, mode.height}};
             mailbox_.frame_ready = false;  // a frame of the old mode is of no use now
             const std::uint64_t asked = ++mailbox_.opens_asked;
             wake_locked();
             mailbox_.window_ready.wait(lock, [&] { return mailbox_.opens_answered == asked; });
             error = mailbox_.open_error;
         }
-        if (!error.empty()) {
-            // As a backend that cannot start: one line, status 2, everything restored.
-            std::fprintf(stderr, "%s: window: %s\n", program_name_.c_str(), error.c_str());
-            std::exit(2);
-        }
-        graphics_ = true;
+        if (!error.empty()) throw DisplayError("window: " + error);
+        open_ = true;
     }
 
-    void leave_graphics() override {
-        std::lock_guard lock(mailbox_.mutex);
-        mailbox_.open.reset();
-        mailbox_.frame_ready = false;
-        mailbox_.close = true;
-        wake_locked();
-        graphics_ = false;
-    }
-
-    void present(const Framebuffer& screen, const Palette& palette) override {
-        spare_.size = {screen.width(), screen.height()};
-        spare_.pixels.assign(screen.pixels().begin(), screen.pixels().end());
-        spare_.lookup = argb_lookup(palette);
+    void present(const Monitor& monitor) override {
+        const Framebuffer& picture = monitor.picture();
+        spare_.size = {picture.width(), picture.height()};
+        spare_.pixels.assign(picture.pixels().begin(), picture.pixels().end());
+        spare_.lookup = argb_lookup(monitor.palette());
         std::lock_guard lock(mailbox_.mutex);
         std::swap(spare_, mailbox_.frame);
         mailbox_.frame_ready = true;
@@ -316,7 +304,7 @@ public:
         std::lock_guard lock(mailbox_.mutex);
         for (const Key key : mailbox_.keys) keys.push(key);
         mailbox_.keys.clear();
-        DisplayEvents events{mailbox_.quit, mailbox_.print_screens};
+        DisplayEvents events{.quit = mailbox_.quit, .print_screens = mailbox_.print_screens};
         mailbox_.print_screens = 0;
         if (mailbox_.signalled) {
             std::array<char, 64> drained;
@@ -327,13 +315,10 @@ public:
         return events;
     }
 
-    [[nodiscard]] bool feeds_keys() const override { return graphics_; }
+    [[nodiscard]] bool feeds_keys() const override { return open_; }
 
     void wait_for_event(int input_fd, Clock::time_point deadline) override {
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-        if (left.count() <= 0) return;
-        std::array<pollfd, 2> watched{{{signal_read_, POLLIN, 0}, {input_fd, POLLIN, 0}}};
-        ::poll(watched.data(), input_fd >= 0 ? 2 : 1, static_cast<int>(left.count()));
+        wait_readable({signal_read_, input_fd}, deadline);
     }
 
     void restore() noexcept override {
@@ -349,7 +334,7 @@ public:
             thread_.detach();  // only a thread joining itself fails; the exit must go on
         }
         close_pipe();
-        graphics_ = false;
+        open_ = false;
     }
 
 private:
@@ -405,7 +390,6 @@ private:
         for (;;) {
             const Requests requests = take_requests(screen.is_open(), shown);
             if (requests.stop) break;
-            if (requests.close) screen.close();
             if (requests.open) answer_open(screen.open(*requests.open));
             bool redraw = false;
             if (requests.frame) {
@@ -422,11 +406,10 @@ private:
     Requests take_requests(bool window_open, Frame& shown) {
         std::unique_lock lock(mailbox_.mutex);
         auto pending = [this] {
-            return mailbox_.stop || mailbox_.close || mailbox_.open || mailbox_.frame_ready;
+            return mailbox_.stop || mailbox_.open || mailbox_.frame_ready;
         };
         if (!window_open) mailbox_.wake_sdl.wait(lock, pending);
-        Requests requests{mailbox_.stop, mailbox_.close, std::move(mailbox_.open), mailbox_.frame_ready};
-        mailbox_.close = false;
+        Requests requests{mailbox_.stop, std::move(mailbox_.open), mailbox_.frame_ready};
         mailbox_.open.reset();
         if (mailbox_.frame_ready) std::swap(shown, mailbox_.frame);
         mailbox_.frame_ready = false;
@@ -520,7 +503,7 @@ private:
     Uint32 wake_event_ = 0;  // written before the thread reports it started
     int signal_read_ = -1;
     int signal_write_ = -1;
-    bool graphics_ = false;  // the program's view: a window is (being) shown
+    bool open_ = false;      // the program's view: the window is shown
     Frame spare_;            // the program's buffer for the next frame
 };
 

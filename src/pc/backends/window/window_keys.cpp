@@ -5,28 +5,10 @@
 #include <algorithm>
 #include <array>
 
+#include "pc/code_page_437.hpp"
+
 namespace pc {
 namespace {
-
-// Code page 437 from 0x80 on, as Unicode.
-constexpr std::array<char16_t, 128> cp437_upper_half{
-    u'\u00C7', u'\u00FC', u'\u00E9', u'\u00E2', u'\u00E4', u'\u00E0', u'\u00E5', u'\u00E7',  // 80
-    u'\u00EA', u'\u00EB', u'\u00E8', u'\u00EF', u'\u00EE', u'\u00EC', u'\u00C4', u'\u00C5',  // 88
-    u'\u00C9', u'\u00E6', u'\u00C6', u'\u00F4', u'\u00F6', u'\u00F2', u'\u00FB', u'\u00F9',  // 90
-    u'\u00FF', u'\u00D6', u'\u00DC', u'\u00A2', u'\u00A3', u'\u00A5', u'\u20A7', u'\u0192',  // 98
-    u'\u00E1', u'\u00ED', u'\u00F3', u'\u00FA', u'\u00F1', u'\u00D1', u'\u00AA', u'\u00BA',  // A0
-    u'\u00BF', u'\u2310', u'\u00AC', u'\u00BD', u'\u00BC', u'\u00A1', u'\u00AB', u'\u00BB',  // A8
-    u'\u2591', u'\u2592', u'\u2593', u'\u2502', u'\u2524', u'\u2561', u'\u2562', u'\u2556',  // B0
-    u'\u2555', u'\u2563', u'\u2551', u'\u2557', u'\u255D', u'\u255C', u'\u255B', u'\u2510',  // B8
-    u'\u2514', u'\u2534', u'\u252C', u'\u251C', u'\u2500', u'\u253C', u'\u255E', u'\u255F',  // C0
-    u'\u255A', u'\u2554', u'\u2569', u'\u2566', u'\u2560', u'\u2550', u'\u256C', u'\u2567',  // C8
-    u'\u2568', u'\u2564', u'\u2565', u'\u2559', u'\u2558', u'\u2552', u'\u2553', u'\u256B',  // D0
-    u'\u256A', u'\u2518', u'\u250C', u'\u2588', u'\u2584', u'\u258C', u'\u2590', u'\u2580',  // D8
-    u'\u03B1', u'\u00DF', u'\u0393', u'\u03C0', u'\u03A3', u'\u03C3', u'\u00B5', u'\u03C4',  // E0
-    u'\u03A6', u'\u0398', u'\u03A9', u'\u03B4', u'\u221E', u'\u03C6', u'\u03B5', u'\u2229',  // E8
-    u'\u2261', u'\u00B1', u'\u2265', u'\u2264', u'\u2320', u'\u2321', u'\u00F7', u'\u2248',  // F0
-    u'\u00B0', u'\u2219', u'\u00B7', u'\u221A', u'\u207F', u'\u00B2', u'\u25A0', u'\u00A0',  // F8
-};
 
 // Keys that type no text and have a PC scan code.
 struct ExtendedKey {
@@ -125,14 +107,6 @@ KeyDown map_key_down(SDL_Keycode key, std::uint16_t modifiers) {
         if (key == SDLK_2) return pc_key(byte_key(0));
     }
     return {};
-}
-
-std::optional<std::uint8_t> cp437_from_unicode(char32_t character) {
-    if (character >= 0x20 && character < 0x7F) return static_cast<std::uint8_t>(character);
-    if (character > 0xFFFF) return std::nullopt;
-    const auto* found = std::find(cp437_upper_half.begin(), cp437_upper_half.end(), static_cast<char16_t>(character));
-    if (found == cp437_upper_half.end()) return std::nullopt;
-    return static_cast<std::uint8_t>(0x80 + (found - cp437_upper_half.begin()));
 }
 
 std::vector<Key> map_text_input(std::string_view utf8) {

@@ -34,7 +34,5 @@ struct KeyDown {
 // and malformed bytes, are dropped.
 [[nodiscard]] std::vector<Key> map_text_input(std::string_view utf8);
 
-// The code page 437 byte showing this character, for printable characters only.
-[[nodiscard]] std::optional<std::uint8_t> cp437_from_unicode(char32_t character);
 
 }  // namespace pc

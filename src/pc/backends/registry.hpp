@@ -1,0 +1,23 @@
+// The table of backends: which were built, which the settings name, the default choice.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "pc/display.hpp"
+#include "pc/settings.hpp"
+
+namespace pc {
+
+struct DisplayContext {
+    std::string program_name;
+    const Settings* settings = nullptr;
+    bool stdin_is_terminal = false;
+    bool stdout_is_terminal = false;
+};
+
+// Chooses and starts the backend that RETROPC_DISPLAY names (or the default one); throws
+// DisplayError saying why a named backend cannot start.
+[[nodiscard]] std::unique_ptr<Display> make_display(const DisplayContext& context);
+
+}  // namespace pc

@@ -1,0 +1,96 @@
+#include "pc/monitor.hpp"
+
+#include <algorithm>
+
+namespace pc {
+
+TextDisplay text_display_for(Adapter adapter) {
+    switch (adapter) {
+    case Adapter::ega:
+    case Adapter::ega64: return {&font_8x14(), 8};
+    case Adapter::cga:
+    case Adapter::ega200: return {&font_8x8(), 8};
+    case Adapter::herc:
+    case Adapter::egamono:
+    case Adapter::pc3270: return {&font_8x14(), 9};
+    case Adapter::vga:
+    case Adapter::mcga:
+    case Adapter::none: break;
+    }
+    return {&font_8x16(), 9};
+}
+
+void draw_text_screen(const TextScreen& cells, const TextDisplay& display, CursorPhase cursor, Framebuffer& picture) {
+    if (picture.width() != display.width() || picture.height() != display.height()) {
+        picture = Framebuffer(display.width(), display.height());
+    }
+    const int cell_height = display.cell_height();
+    for (int row = 0; row < cells.rows(); ++row) {
+        for (int column = 0; column < cells.columns(); ++column) {
+            const TextCell cell = cells.at({row, column});
+            draw_glyph(picture, *display.font, display.cell_width, column * display.cell_width, row * cell_height,
+                       cell.code, static_cast<std::uint8_t>(foreground_of(cell.attribute)),
+                       static_cast<std::uint8_t>(background_of(cell.attribute)));
+        }
+    }
+    if (cursor == CursorPhase::off) return;
+    // A wrap held back leaves the cursor past the last column; it shows on the last one.
+    const TextPlace at{cells.cursor().row, std::min(cells.cursor().column, cells.columns() - 1)};
+    if (!cells.contains(at)) return;
+    const auto colour = static_cast<std::uint8_t>(foreground_of(cells.at(at).attribute));
+    for (int y = (at.row + 1) * cell_height - 2; y < (at.row + 1) * cell_height; ++y) {
+        for (int x = at.column * display.cell_width; x < (at.column + 1) * display.cell_width; ++x) {
+            picture.set(x, y, colour);
+        }
+    }
+}
+
+Monitor::Monitor(Adapter adapter) : text_display_(text_display_for(adapter)) {}
+
+void Monitor::set_graphics_mode(VideoMode mode) {
+    graphics_mode_ = std::move(mode);
+    screen_ = Framebuffer(graphics_mode_.width, graphics_mode_.height);
+    kind_ = ScreenKind::graphics;
+    const Font& font = graphics_mode_.font != nullptr ? *graphics_mode_.font : font_8x8();
+    teletype_.reset(graphics_mode_.text_columns, graphics_mode_.text_rows,
+                    GlyphCanvas{&screen_, &font, graphics_mode_.cell_width});
+}
+
+void Monitor::set_text_mode() {
+    kind_ = ScreenKind::text;
+    screen_ = Framebuffer();
+    teletype_.reset(TextScreen::standard_columns, TextScreen::standard_rows, std::nullopt);
+}
+
+MonitorMode Monitor::mode() const {
+    if (kind_ == ScreenKind::graphics) {
+        return {kind_, graphics_mode_.width, graphics_mode_.height, graphics_mode_.label()};
+    }
+    return {kind_, text_display_.width(), text_display_.height(),
+            "text " + std::to_string(text().columns()) + "x" + std::to_string(text().rows())};
+}
+
+const Framebuffer& Monitor::picture() const {
+    if (kind_ == ScreenKind::graphics) return screen_;
+    if (text_picture_.width() == 0 || cursor_phase_ != drawn_cursor_ || !(text() == drawn_cells_)) {
+        draw_text_screen(text(), text_display_, cursor_phase_, text_picture_);
+        drawn_cells_ = text();
+        drawn_cursor_ = cursor_phase_;
+    }
+    return text_picture_;
+}
+
+const Palette& Monitor::palette() const {
+    return kind_ == ScreenKind::graphics ? graphics_mode_.palette : standard_palette();
+}
+
+int Monitor::cell_width() const {
+    return kind_ == ScreenKind::graphics ? graphics_mode_.cell_width : text_display_.cell_width;
+}
+
+int Monitor::cell_height() const {
+    if (kind_ == ScreenKind::text) return text_display_.cell_height();
+    return graphics_mode_.font != nullptr ? graphics_mode_.font->height : 8;
+}
+
+}  // namespace pc

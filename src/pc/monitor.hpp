@@ -1,0 +1,97 @@
+// The PC's screen, text mode included: the current mode, the graphics framebuffer, the
+// text cells the teletype writes, and the picture a monitor would show of them. What a
+// display does with the picture is the display's business.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "pc/adapter.hpp"
+#include "pc/font.hpp"
+#include "pc/framebuffer.hpp"
+#include "pc/palette.hpp"
+#include "pc/teletype.hpp"
+#include "pc/text_screen.hpp"
+#include "pc/video_mode.hpp"
+
+namespace pc {
+
+enum class ScreenKind { text, graphics };
+
+// How the fitted adapter shows its text mode: the font, the cell, the picture's size.
+struct TextDisplay {
+    const Font* font = nullptr;
+    int cell_width = 8;
+    [[nodiscard]] int cell_height() const { return font->height; }
+    [[nodiscard]] int width() const { return TextScreen::standard_columns * cell_width; }
+    [[nodiscard]] int height() const { return TextScreen::standard_rows * cell_height(); }
+};
+
+[[nodiscard]] TextDisplay text_display_for(Adapter adapter);
+
+// The cursor blinks 16 refreshes on and 16 off.
+inline constexpr int cursor_blink_refreshes = 16;
+enum class CursorPhase { on, off };
+
+// The text cells drawn as `display` shows them into `picture` (resized to fit); the cursor,
+// when on and on the screen, is its cell's two bottom lines in the cell's foreground.
+void draw_text_screen(const TextScreen& cells, const TextDisplay& display, CursorPhase cursor, Framebuffer& picture);
+
+// What a display needs to know of a mode: its kind, its size and a label for a title.
+struct MonitorMode {
+    ScreenKind kind = ScreenKind::text;
+    int width = 0;
+    int height = 0;
+    std::string label;  // "text 80x25", "640x480, 16 colours"
+    friend bool operator==(const MonitorMode&, const MonitorMode&) = default;
+};
+
+class Monitor {
+public:
+    explicit Monitor(Adapter adapter);
+    Monitor(const Monitor&) = delete;
+    Monitor& operator=(const Monitor&) = delete;
+
+    void set_graphics_mode(VideoMode mode);
+    void set_text_mode();
+    [[nodiscard]] ScreenKind kind() const { return kind_; }
+    [[nodiscard]] bool in_graphics_mode() const { return kind_ == ScreenKind::graphics; }
+    [[nodiscard]] const VideoMode& graphics_mode() const { return graphics_mode_; }
+    [[nodiscard]] MonitorMode mode() const;
+
+    // The graphics framebuffer (empty in text mode).
+    [[nodiscard]] Framebuffer& screen() { return screen_; }
+    [[nodiscard]] const Framebuffer& screen() const { return screen_; }
+    // The text cells: the text screen, or the text written on the graphics screen.
+    [[nodiscard]] Teletype& teletype() { return teletype_; }
+    [[nodiscard]] const TextScreen& text() const { return teletype_.cells(); }
+    [[nodiscard]] std::uint64_t teletype_scrolls() const { return teletype_.scrolls(); }
+
+    // The cursor's blink phase at this refresh.
+    void set_cursor_phase(CursorPhase phase) { cursor_phase_ = phase; }
+    [[nodiscard]] CursorPhase cursor_phase() const { return cursor_phase_; }
+
+    // The picture as a monitor shows it now, at the mode's own size, with its palette.
+    // In text mode it is drawn from the cells, again only when they or the cursor changed.
+    [[nodiscard]] const Framebuffer& picture() const;
+    [[nodiscard]] const Palette& palette() const;
+    // Pixels of one text cell in the picture, for displays that show text as characters.
+    [[nodiscard]] int cell_width() const;
+    [[nodiscard]] int cell_height() const;
+
+private:
+    TextDisplay text_display_;
+    ScreenKind kind_ = ScreenKind::text;
+    VideoMode graphics_mode_;
+    Framebuffer screen_;
+    Teletype teletype_;
+
+    CursorPhase cursor_phase_ = CursorPhase::on;
+
+    // The text picture is a cache of the cells: drawing it changes nothing a caller sees.
+    mutable Framebuffer text_picture_;
+    mutable TextScreen drawn_cells_{0, 0};
+    mutable CursorPhase drawn_cursor_ = CursorPhase::off;
+};
+
+}  // namespace pc

@@ -1,0 +1,20 @@
+#include "pc/wait_readable.hpp"
+
+#include <poll.h>
+
+#include <array>
+
+namespace pc {
+
+void wait_readable(std::initializer_list<int> fds, std::chrono::steady_clock::time_point deadline) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return;
+    std::array<pollfd, 4> watched{};
+    nfds_t count = 0;
+    for (const int fd : fds) {
+        if (fd >= 0 && count < watched.size()) watched[count++] = {fd, POLLIN, 0};
+    }
+    ::poll(watched.data(), count, static_cast<int>(left.count()));
+}
+
+}  // namespace pc

@@ -1,0 +1,15 @@
+// The one wait on file descriptors every backend sleeps in: until one of them is
+// readable or the deadline passes, rounded up to whole milliseconds so that a wait never
+// ends just before its deadline and turns into a spin.
+#pragma once
+
+#include <chrono>
+#include <initializer_list>
+
+namespace pc {
+
+// Descriptors of -1 are left out; with none left it simply sleeps until the deadline.
+// A signal ends the wait early, as any event does.
+void wait_readable(std::initializer_list<int> fds, std::chrono::steady_clock::time_point deadline);
+
+}  // namespace pc
