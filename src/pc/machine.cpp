@@ -19,7 +19,6 @@ namespace {
 
 // The clock is looked at only every so many calls, so a call costs a decrement.
 constexpr std::int64_t calls_between_clock_checks = 4096;
-constexpr auto refresh_interval = std::chrono::milliseconds(16);
 // Keys read ahead from a pipe at once; the rest waits in the pipe.
 constexpr std::size_t read_ahead_limit = std::size_t(1) << 20;
 
@@ -202,8 +201,7 @@ void Machine::service(Clock::time_point now) {
 
 void Machine::present_if_changed() {
     if (!monitor_.in_graphics_mode()) {
-        const auto blinks = (Clock::now() - started_) / (refresh_interval * cursor_blink_refreshes);
-        const CursorPhase phase = blinks % 2 == 0 ? CursorPhase::on : CursorPhase::off;
+        const CursorPhase phase = cursor_phase_after(Clock::now() - started_);
         if (phase != monitor_.cursor_phase()) {
             monitor_.set_cursor_phase(phase);
             screen_changed_ = true;

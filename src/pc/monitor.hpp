@@ -3,6 +3,7 @@
 // display does with the picture is the display's business.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -29,9 +30,15 @@ struct TextDisplay {
 
 [[nodiscard]] TextDisplay text_display_for(Adapter adapter);
 
-// The cursor blinks 16 refreshes on and 16 off.
+// The cursor blinks 16 refreshes on and 16 off, a refresh being 16 ms.
+inline constexpr auto refresh_interval = std::chrono::milliseconds(16);
 inline constexpr int cursor_blink_refreshes = 16;
 enum class CursorPhase { on, off };
+
+// The phase this long after the machine started.
+[[nodiscard]] constexpr CursorPhase cursor_phase_after(std::chrono::steady_clock::duration since_start) {
+    return since_start / (refresh_interval * cursor_blink_refreshes) % 2 == 0 ? CursorPhase::on : CursorPhase::off;
+}
 
 // The text cells drawn as `display` shows them into `picture` (resized to fit); the cursor,
 // when on and on the screen, is its cell's two bottom lines in the cell's foreground.

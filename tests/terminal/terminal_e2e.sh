@@ -44,6 +44,8 @@ wait_for() {
 }
 blocks_shown() { screen_text | grep -q '[▘▝▀▖▌▞▛▗▚▐▜▄▙▟█]'; }
 in_alternate() { [[ $(pane alternate_on) == 1 ]]; }
+# tmux hands a new size to the pane's terminal a moment after the pane has it.
+terminal_size_is() { [[ $(stty -F "$(pane pane_tty)" size 2>/dev/null) == "$1" ]]; }
 shell_line() { t send-keys -t e2e "$1" Enter; }
 program_pid() { ps -o pid= --ppid "$(pane pane_pid)" | tr -d ' ' | head -n 1; }
 
@@ -117,8 +119,7 @@ resized_picture() {
     wait_for '! screen_text | cmp -s - "$work/wide" && blocks_shown' || fail "resize: no new picture"
     [[ $(screen_text | grep -c .) -le 20 ]] || fail "resize: picture taller than the terminal"
     t resize-window -t e2e -x 100 -y 30  # stty -a shows the size
-    wait_for '[[ $(pane pane_height) == 30 ]]'
-    sleep 0.5
+    wait_for 'terminal_size_is "30 100"'
     t send-keys -t e2e x
 }
 run_case "a resize, then a key" "RETROPC_DISPLAY=terminal ./binomap" 0 "$binomap_drawn" resized_picture
@@ -146,7 +147,26 @@ trivora_texts() {
     t send-keys -t e2e v
     wait_for in_alternate && wait_for blocks_shown
 }
-run_case "trivora: banner, prompt and menu as text, frames as blocks" "RETROPC_DISPLAY=terminal ./trivora" 0 trivora_texts 'sleep 0.3; t send-keys -t e2e x'
+# Paced, so that the frames are still running when the key comes, on any machine.
+run_case "trivora: banner, prompt and menu as text, frames as blocks" "RETROPC_DISPLAY=terminal RETROPC_SPEED=20000 ./trivora" 0 trivora_texts 't send-keys -t e2e x'
+
+# Text on a graphics screen reads as characters at the size of a small terminal.
+prompt_readable() {
+    t resize-window -t e2e -x 80 -y 24
+    wait_for 'terminal_size_is "24 80"' && wait_for in_alternate || return 1
+    wait_for "screen_text | grep -q '^ *Enter modulous *$'" || { fail "80x24: no readable prompt: $(screen_text | head -3 | tr '\n' '/')"; return 1; }
+    t send-keys -t e2e 1 2 3
+    wait_for "screen_text | grep -A1 '^ *Enter modulous *$' | tail -1 | grep -q '^ *123 *$'" ||
+        fail "80x24: the typed digits do not read under the prompt: $(screen_text | head -3 | tr '\n' '/')"
+    t send-keys -t e2e Enter
+    wait_for blocks_shown
+}
+back_to_full_size() {
+    t send-keys -t e2e x
+    t resize-window -t e2e -x 100 -y 30  # stty -a shows the size
+    wait_for 'terminal_size_is "30 100"'
+}
+run_case "binomap at 80x24: the prompt and the typed digits as text" "RETROPC_DISPLAY=terminal ./binomap" 0 prompt_readable back_to_full_size
 
 if ((failures > 0)); then
     echo "$failures failure(s)"

@@ -1,8 +1,9 @@
 // The terminal backend: graphics modes in the alternate screen, as kitty graphics (our
 // PNG) or sixel where the terminal says it has them, else Unicode quadrant blocks (half
 // blocks on the Linux console) in 24-bit or 256 colours; blocks always under tmux and
-// screen. A 4:3 picture, only changed cells sent, at most 20 frames a second, redrawn
-// whole after a resize or a stop. Keys come from the core's terminal source, not from here.
+// screen. Text written on the graphics screen stands over the blocks as real characters.
+// A 4:3 picture, only changed cells sent, at most 20 frames a second, redrawn whole after
+// a resize or a stop. Keys come from the core's terminal source, not from here.
 #include "pc/backends/terminal/terminal.hpp"
 
 #include <sys/ioctl.h>
@@ -22,6 +23,7 @@
 #include "pc/images/sixel.hpp"
 #include "pc/backends/terminal/terminal_blocks.hpp"
 #include "pc/backends/terminal/terminal_probe.hpp"
+#include "pc/backends/terminal/terminal_text.hpp"
 #include "pc/images/png.hpp"
 #include "pc/terminal_keys.hpp"
 #include "pc/terminal_mode.hpp"
@@ -151,6 +153,8 @@ public:
         if (!in_graphics_ || !monitor.in_graphics_mode()) return;
         latest_ = monitor.screen();
         latest_palette_ = monitor.palette();
+        latest_text_ = monitor.text();
+        latest_geometry_ = {latest_.width(), latest_.height(), monitor.cell_width(), monitor.cell_height()};
         dirty_ = true;
         send_if_due(Clock::now());
     }
@@ -260,6 +264,7 @@ private:
         const Framebuffer blocks = reduce_any_ink(latest_, area.columns * blocks_across(looks_.shape),
                                                   area.rows * blocks_down(looks_.shape));
         CellGrid grid = block_cells(blocks, latest_palette_, looks_.shape);
+        overlay_text(grid, latest_text_, latest_geometry_, latest_palette_);
         const bool same_place = sent_ && sent_area_ == area;
         std::string bytes = same_place ? "" : "\x1b[0m\x1b[2J";
         bytes += draw_cells(grid, same_place ? &*sent_ : nullptr, area, looks_.depth);
@@ -290,6 +295,8 @@ private:
     bool dirty_ = false;
     Framebuffer latest_;
     Palette latest_palette_;
+    TextScreen latest_text_{0, 0};  // text on the picture, shown as characters by the blocks
+    TextGeometry latest_geometry_;
     Clock::time_point last_send_{};
     std::optional<CellGrid> sent_;  // the cells on the terminal now, for the block renderer
     CellArea sent_area_;
