@@ -6,15 +6,15 @@
 
 namespace pc {
 
-void wait_readable(std::initializer_list<int> fds, std::chrono::steady_clock::time_point deadline) {
+bool wait_readable(std::initializer_list<int> fds, std::chrono::steady_clock::time_point deadline) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return;
+    if (left.count() <= 0) return false;
     std::array<pollfd, 4> watched{};
     nfds_t count = 0;
     for (const int fd : fds) {
         if (fd >= 0 && count < watched.size()) watched[count++] = {fd, POLLIN, 0};
     }
-    ::poll(watched.data(), count, static_cast<int>(left.count()));
+    return ::poll(watched.data(), count, static_cast<int>(left.count())) > 0;
 }
 
 }  // namespace pc

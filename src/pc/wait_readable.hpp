@@ -9,7 +9,7 @@
 namespace pc {
 
 // Descriptors of -1 are left out; with none left it simply sleeps until the deadline.
-// A signal ends the wait early, as any event does.
-void wait_readable(std::initializer_list<int> fds, std::chrono::steady_clock::time_point deadline);
+// A signal ends the wait early, as any event does. True when a descriptor is readable.
+bool wait_readable(std::initializer_list<int> fds, std::chrono::steady_clock::time_point deadline);
 
 }  // namespace pc

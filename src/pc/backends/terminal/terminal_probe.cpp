@@ -1,12 +1,13 @@
 #include "pc/backends/terminal/terminal_probe.hpp"
 
-#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
 #include <vector>
+
+#include "pc/wait_readable.hpp"
 
 namespace pc {
 namespace {
@@ -107,13 +108,8 @@ TerminalReplies probe_terminal(int in_fd, int out_fd, bool ask_pixel_size, std::
     std::string received;
     if (::write(out_fd, queries.data(), queries.size()) == static_cast<ssize_t>(queries.size())) {
         const auto deadline = std::chrono::steady_clock::now() + timeout;
-        for (;;) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0) break;
-            pollfd request{in_fd, POLLIN, 0};
-            const int ready = ::poll(&request, 1, static_cast<int>(left.count()));
-            if (ready < 0 && errno == EINTR) continue;
-            if (ready <= 0) break;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (!wait_readable({in_fd}, deadline)) continue;  // a signal, or the deadline
             std::array<char, 512> buffer{};
             const ssize_t count = ::read(in_fd, buffer.data(), buffer.size());
             if (count <= 0) break;
