@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The window backend end to end, on a virtual X server of its own: keys typed with
 # xdotool, pictures taken with ImageMagick. Skips (77) when a tool or a program is missing.
-# usage: window_e2e.sh BIN_DIR CLOSE_WINDOW_HELPER
+# usage: window_e2e.sh BIN_DIR CLOSE_WINDOW_HELPER TEXT_PICTURE_HELPER
 set -u
 
 bin_dir=$1
 close_window=$2
+text_picture=${3:-}
 skip() { echo "SKIP: $*"; exit 77; }
 
 for tool in Xvfb xdotool import compare convert; do
@@ -15,6 +16,7 @@ for program in binomap ginger trivora; do
     [ -x "$bin_dir/$program" ] || skip "$program is not built"
 done
 [ -x "$close_window" ] || skip "the close_window helper is not built"
+[ -x "$text_picture" ] || skip "the text_picture helper is not built"
 
 unset RETROPC_DISPLAY RETROPC_KEYS RETROPC_SNAPSHOT RETROPC_SPEED RETROPC_SCALE RETROPC_ASPECT RETROPC_ADAPTER
 work=$(mktemp -d)
@@ -171,6 +173,43 @@ if [ -n "$window" ]; then
         fail "trivora: no picture of the hint alone"
     fi
 fi
+
+# Started as a desktop launcher starts a program: no terminal at all. The window shows
+# the text screen from the start, pixel for pixel as the core draws it (square pixels at
+# a whole factor of 1), in either phase of the cursor's blink.
+text_screen_shown() {
+    local name=$1 folder=$2 row=$3 column=$4 lines=$5
+    shift 5
+    printf '%s' "$lines" | "$text_picture" "$work/$name-on.png" vga "$row" "$column" on
+    printf '%s' "$lines" | "$text_picture" "$work/$name-off.png" vga "$row" "$column" off
+    local started=$SECONDS
+    (cd "$folder" && exec setsid env RETROPC_ASPECT=square RETROPC_SCALE=integer "$@" </dev/null >"$work/$name.log" 2>&1) &
+    local launched=$!
+    pids+=("$launched")
+    find_window "$name - text 80x25" || { fail "$name: no window titled '$name - text 80x25'"; return; }
+    local shown=""
+    for _ in $(seq 100); do
+        import -window "$window" "$work/$name-shot.png" 2>/dev/null
+        if [ "$(differing "$work/$name-shot.png" "$work/$name-on.png")" = 0 ] ||
+            [ "$(differing "$work/$name-shot.png" "$work/$name-off.png")" = 0 ]; then
+            shown=yes
+            break
+        fi
+        sleep 0.1
+    done
+    [ -n "$shown" ] || fail "$name: the window does not show the text screen: $(differing "$work/$name-shot.png" "$work/$name-on.png") pixels differ"
+    [ -n "$shown" ] && echo "ok: $name's text screen in its window after $((SECONDS - started)) s or less"
+    pkill -TERM -s "$(ps -o sid= -p "$launched" | tr -d ' ')" 2>/dev/null
+    wait_exit "$launched" 5
+}
+
+echo "== no terminal: menus, prompts and messages in the window"
+text_screen_shown ginger "$work" 5 0 "$(printf 'Select Video mode\nC - CGA\nE - EGA\nH - Hercules\nV - VGA\n')" "$bin_dir/ginger"
+text_screen_shown trivora "$work" 11 2 "$(printf '\n\n\n%s\n%s\n\n\n\n%s\n%s\n%s\n? ' "Trivora Program, 'REAL TIME' Animation" \
+    "Recreated for the retropc collection, 2026" "Enter the number of points per picture" \
+    "The higher the number the longer it takes." "On a fast computer try 2000")" "$bin_dir/trivora"
+mkdir -p "$work/no-drivers"
+text_screen_shown binomap "$work/no-drivers" 1 22 "$(printf 'Graphics error: Device driver file not found (EGAVGA.BGI)\nPress any key to halt:')" "$bin_dir/binomap"
 
 echo "== no display: the named window is an error, the default falls back"
 DISPLAY= RETROPC_DISPLAY=window timeout 20 "$bin_dir/ginger" </dev/null >named.out 2>named.err
