@@ -3,6 +3,8 @@
 #include <array>
 #include <string>
 
+#include "pc/ascii_case.hpp"
+
 namespace pc {
 namespace {
 
@@ -75,11 +77,11 @@ std::uint64_t parse_wait_count(std::string_view digits, std::size_t offset) {
 
 ScriptItem parse_bracket(std::string_view body, std::size_t offset) {
     constexpr std::string_view wait_prefix = "wait:";
-    if (body.starts_with(wait_prefix)) {
+    if (equal_ignoring_case(body.substr(0, wait_prefix.size()), wait_prefix)) {
         return KeyWait{parse_wait_count(body.substr(wait_prefix.size()), offset)};
     }
     for (const auto& named : named_keys) {
-        if (named.name == body) return named.key;
+        if (equal_ignoring_case(named.name, body)) return named.key;
     }
     fail(offset, "unknown key name <" + printable(body) +
                      ">; names are Enter, Esc, Tab, Backspace, Space, Up, Down, Left, Right, Home, End, "
