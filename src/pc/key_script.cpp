@@ -4,6 +4,7 @@
 #include <string>
 
 #include "pc/ascii_case.hpp"
+#include "pc/printable.hpp"
 
 namespace pc {
 namespace {
@@ -43,22 +44,6 @@ constexpr std::array<NamedKey, 25> named_keys{{
 
 [[noreturn]] void fail(std::size_t offset, const std::string& why) {
     throw KeyScriptError("RETROPC_KEYS: at offset " + std::to_string(offset) + ": " + why);
-}
-
-// Control and non-ASCII bytes as \xHH, so that an error stays one line of plain text.
-std::string printable(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        if (c >= 0x20 && c < 0x7F) {
-            out += c;
-        } else {
-            constexpr std::string_view hex = "0123456789ABCDEF";
-            out += "\\x";
-            out += hex[static_cast<unsigned char>(c) >> 4];
-            out += hex[static_cast<unsigned char>(c) & 15];
-        }
-    }
-    return out;
 }
 
 std::string quoted(std::string_view text) { return "\"" + printable(text) + "\""; }
