@@ -8,11 +8,11 @@ set(RETROPC_PACKAGE_MAINTAINER "retropc developers <retropc@example.org>" CACHE 
     "Maintainer field of the Debian package")
 set(CPACK_PACKAGE_CONTACT "${RETROPC_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "three DOS graphics programs on an emulated PC")
-set(CPACK_PACKAGE_DESCRIPTION [=[binomap draws Pascal's triangle reduced by a modulus, trivora animates a turning
-chaos-game triangle and ginger plots the orbit of the gingerbread map, pixel for
-pixel as they did on a PC running DOS. They run on an emulated PC with CGA, EGA,
-VGA and Hercules adapters, shown in a window, in a terminal or headless, with
-snapshots, key scripts and a pace to watch them as on an old PC.]=])
+set(CPACK_PACKAGE_DESCRIPTION [=[binomap draws Pascal's triangle reduced by a modulus, trivora animates a
+turning chaos-game triangle and ginger plots the orbit of the gingerbread map,
+pixel for pixel as they did on a PC running DOS. They run on an emulated PC
+with CGA, EGA, VGA and Hercules adapters, shown in a window, in a terminal or
+headless, with snapshots, key scripts and a pace to watch them as on an old PC.]=])
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
