@@ -27,7 +27,7 @@ for program in binomap trivora ginger; do
     mkdir -p "$(dirname "$out")"
     # Small icons average the sparse points down to dim colours: brightened a little.
     level=()
-    [ "$size" -le 48 ] && level=(-level 0%,60%)
+    [ "$size" -le 48 ] && level=(-level "0%,60%")
     convert "$work/$program-256.png" -resize "${size}x${size}" "${level[@]}" -strip \
       -define png:exclude-chunks=date,time "PNG32:$out"
   done

@@ -46,6 +46,16 @@ std::string with_adapters(std::string_view text) {
     return out;
 }
 
+std::string mistake_line(std::string_view program, std::string_view argument) {
+    std::string line(program);
+    line += ": unknown argument \"";
+    line += printable(argument);
+    line += "\" (try ";
+    line += program;
+    line += " --help)";
+    return line;
+}
+
 std::string program_name(int argc, const char* const* argv) {
     if (argc < 1 || argv[0] == nullptr || argv[0][0] == '\0') return "retropc";
     const std::string_view path = argv[0];
@@ -74,9 +84,7 @@ CommandLine read_command_line(std::string_view program, std::span<const char* co
             }
             continue;
         }
-        const std::string name(program);
-        return {CommandLineRequest::mistake, name + ": unknown argument \"" + printable(text) + "\" (try " + name +
-                                                 " --help)"};
+        return {CommandLineRequest::mistake, mistake_line(program, text)};
     }
     return line;
 }

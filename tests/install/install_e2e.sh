@@ -52,7 +52,9 @@ done
 
 # The reference picture: the build tree's binomap, run from build/bin beside its drivers.
 run_in "$build/bin" env RETROPC_KEYS='5<Enter>' RETROPC_SNAPSHOT="$work/reference.png" ./binomap
-[ "$status" -eq 0 ] && [ -s "$work/reference.png" ] || fail "the build tree's binomap drew nothing (status $status)"
+if [ "$status" -ne 0 ] || [ ! -s "$work/reference.png" ]; then
+    fail "the build tree's binomap drew nothing (status $status)"
+fi
 
 # draws NAME FOLDER PREFIX: installed binomap in FOLDER draws the reference picture.
 draws() {
