@@ -9,7 +9,7 @@ build=$(cd "${2:?usage: install_e2e.sh CMAKE BUILD_DIR}" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export RETROPC_DISPLAY=headless
-unset RETROPC_ADAPTER RETROPC_KEYS RETROPC_SNAPSHOT RETROPC_SPEED
+unset RETROPC_ADAPTER RETROPC_KEYS RETROPC_SNAPSHOT RETROPC_SPEED DESTDIR
 failures=0
 
 fail() {
