@@ -2,9 +2,11 @@
 // binomial triangle reduced by it, one pixel per cell; a key during the sweep ends it.
 #include <cstdint>
 
+#include "binomap/help_text.hpp"
 #include "binomap/residue_table.hpp"
 #include "console/console.hpp"
 #include "graphics/graphics.hpp"
+#include "pc/command_line.hpp"
 
 namespace binomap {
 
@@ -23,7 +25,8 @@ void start() {
 
 }  // namespace binomap
 
-int main() {
+int main(int argc, char** argv) {
+    pc::handle_command_line(argc, argv, binomap::help_text);
     std::int16_t gdriver = 0;
     std::int16_t gmode = 0;
     graphics::initgraph(&gdriver, &gmode, "");

@@ -1,4 +1,9 @@
-// ginger's entry point.
+// ginger's entry point: the command line, then the program.
+#include "pc/command_line.hpp"
+#include "ginger/help_text.hpp"
 #include "ginger/ginger.hpp"
 
-int main() { ginger::run(); }
+int main(int argc, char** argv) {
+    pc::handle_command_line(argc, argv, ginger::help_text);
+    ginger::run();
+}

@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <vector>
 
 #include "graphics/graphics.hpp"
+#include "pc/install_folder.hpp"
 
 namespace graphics {
 namespace {
@@ -53,9 +55,14 @@ std::string driver_path(std::string_view folder, std::string_view file_name) {
     return std::string(folder) + "/" + std::string(file_name);
 }
 
-LoadedDriver load_driver(std::string_view folder, std::string_view driver, std::string_view file_name) {
+namespace {
+
+// nullopt when the folder has no file of that name, so the search goes on.
+std::optional<LoadedDriver> load_if_present(std::string_view folder, std::string_view driver,
+                                            std::string_view file_name) {
     // Non-blocking, so that a FIFO in the file's place cannot hang the open.
     const FileDescriptor file(::open(driver_path(folder, file_name).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (file.get() < 0 && (errno == ENOENT || errno == ENOTDIR)) return std::nullopt;
     if (file.get() < 0) return failed(grFileNotFound);
     struct stat info {};
     if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return failed(grIOerror);
@@ -73,6 +80,24 @@ LoadedDriver load_driver(std::string_view folder, std::string_view driver, std::
     if (!decoded.driver) return failed(grInvalidDriver, decoded.fault);
     out.driver = std::move(decoded.driver);
     return out;
+}
+
+}  // namespace
+
+LoadedDriver load_driver_from_first(std::span<const std::string> folders, std::string_view driver,
+                                    std::string_view file_name) {
+    for (const auto& folder : folders) {
+        if (auto loaded = load_if_present(folder, driver, file_name)) return std::move(*loaded);
+    }
+    return failed(grFileNotFound);
+}
+
+LoadedDriver load_driver(std::string_view folder, std::string_view driver, std::string_view file_name) {
+    std::vector<std::string> folders{std::string(folder)};
+    // Found by a link read and a stat, no open: a build tree has no such folder, so a run
+    // from build/bin opens exactly the files it did before.
+    if (auto installed = pc::installed_data_folder()) folders.push_back(std::move(*installed));
+    return load_driver_from_first(folders, driver, file_name);
 }
 
 }  // namespace graphics

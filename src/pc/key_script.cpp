@@ -3,6 +3,9 @@
 #include <array>
 #include <string>
 
+#include "pc/ascii_case.hpp"
+#include "pc/printable.hpp"
+
 namespace pc {
 namespace {
 
@@ -43,22 +46,6 @@ constexpr std::array<NamedKey, 25> named_keys{{
     throw KeyScriptError("RETROPC_KEYS: at offset " + std::to_string(offset) + ": " + why);
 }
 
-// Control and non-ASCII bytes as \xHH, so that an error stays one line of plain text.
-std::string printable(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        if (c >= 0x20 && c < 0x7F) {
-            out += c;
-        } else {
-            constexpr std::string_view hex = "0123456789ABCDEF";
-            out += "\\x";
-            out += hex[static_cast<unsigned char>(c) >> 4];
-            out += hex[static_cast<unsigned char>(c) & 15];
-        }
-    }
-    return out;
-}
-
 std::string quoted(std::string_view text) { return "\"" + printable(text) + "\""; }
 
 std::uint64_t parse_wait_count(std::string_view digits, std::size_t offset) {
@@ -75,11 +62,11 @@ std::uint64_t parse_wait_count(std::string_view digits, std::size_t offset) {
 
 ScriptItem parse_bracket(std::string_view body, std::size_t offset) {
     constexpr std::string_view wait_prefix = "wait:";
-    if (body.starts_with(wait_prefix)) {
+    if (equal_ignoring_case(body.substr(0, wait_prefix.size()), wait_prefix)) {
         return KeyWait{parse_wait_count(body.substr(wait_prefix.size()), offset)};
     }
     for (const auto& named : named_keys) {
-        if (named.name == body) return named.key;
+        if (equal_ignoring_case(named.name, body)) return named.key;
     }
     fail(offset, "unknown key name <" + printable(body) +
                      ">; names are Enter, Esc, Tab, Backspace, Space, Up, Down, Left, Right, Home, End, "

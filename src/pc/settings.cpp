@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "pc/ascii_case.hpp"
+
 namespace pc {
 namespace {
 
@@ -15,7 +17,7 @@ template <typename Choice, std::size_t N>
 Choice parse_choice(const char* variable, const std::string& text, const Option<Choice> (&options)[N]) {
     std::string valid;
     for (const auto& option : options) {
-        if (text == option.name) return option.value;
+        if (equal_ignoring_case(text, option.name)) return option.value;
         if (!valid.empty()) valid += ", ";
         valid += option.name;
     }
@@ -51,7 +53,7 @@ std::optional<std::string> non_empty(const Environment& environment, const char*
 Settings read_settings(const Environment& environment) {
     Settings settings;
     if (auto text = non_empty(environment, "RETROPC_ADAPTER")) {
-        auto adapter = parse_adapter(*text);
+        auto adapter = parse_adapter(ascii_lowercase(*text));
         if (!adapter) {
             throw SettingsError("RETROPC_ADAPTER: unknown adapter \"" + *text + "\" (valid: " + adapter_name_list() + ")");
         }
@@ -70,7 +72,7 @@ Settings read_settings(const Environment& environment) {
         }
     }
     if (auto text = non_empty(environment, "RETROPC_SNAPSHOT")) settings.snapshot_path = *text;
-    if (auto text = non_empty(environment, "RETROPC_SPEED"); text && *text != "max") {
+    if (auto text = non_empty(environment, "RETROPC_SPEED"); text && !equal_ignoring_case(*text, "max")) {
         settings.pixels_per_second = parse_speed(*text);
     }
     if (auto text = non_empty(environment, "RETROPC_SCALE")) {

@@ -1,4 +1,9 @@
-// trivora's entry point.
+// trivora's entry point: the command line, then the program.
+#include "pc/command_line.hpp"
+#include "trivora/help_text.hpp"
 #include "trivora/trivora.hpp"
 
-int main() { trivora::run(); }
+int main(int argc, char** argv) {
+    pc::handle_command_line(argc, argv, trivora::help_text);
+    trivora::run();
+}

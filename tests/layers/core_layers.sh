@@ -12,8 +12,11 @@ failures=0
 checked=0
 while IFS= read -r file; do
     checked=$((checked + 1))
-    if ! dependencies=$("$cxx" -std=c++20 -I"$src" -M -MG "$file" 2>&1); then
-        echo "FAIL: $file: the compiler could not list its includes: $dependencies"
+    # Only the list matters: a file that wants a definition from the build (an #error
+    # without it) still has its includes listed.
+    dependencies=$("$cxx" -std=c++20 -I"$src" -M -MG "$file" 2>/dev/null)
+    if [[ -z $dependencies ]]; then
+        echo "FAIL: $file: the compiler could not list its includes"
         failures=$((failures + 1))
         continue
     fi

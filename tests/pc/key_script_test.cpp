@@ -47,7 +47,7 @@ TEST(KeyScript, MalformedScriptsSayWhereAndWhy) {
     };
     const Case cases[] = {
         {"ab<Enter", "offset 2: '<' without a closing '>'"},
-        {"<enter>", "unknown key name <enter>"},
+        {"<Return>", "unknown key name <Return>"},
         {"<F11>", "unknown key name <F11>"},
         {"<>", "unknown key name <>"},
         {"<wait:>", "needs decimal digits"},

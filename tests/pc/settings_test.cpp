@@ -72,8 +72,8 @@ TEST(Settings, MalformedValuesNameTheVariableAndTheValidForms) {
         const char* expected;
     };
     const Case cases[] = {
-        {"RETROPC_ADAPTER", "VGA",
-         "RETROPC_ADAPTER: unknown adapter \"VGA\" (valid: vga, mcga, ega, ega64, ega200, egamono, cga, herc, pc3270, "
+        {"RETROPC_ADAPTER", "vga2",
+         "RETROPC_ADAPTER: unknown adapter \"vga2\" (valid: vga, mcga, ega, ega64, ega200, egamono, cga, herc, pc3270, "
          "none)"},
         {"RETROPC_DISPLAY", "sdl", "RETROPC_DISPLAY: unknown value \"sdl\" (valid: window, terminal, headless)"},
         {"RETROPC_SCALE", "2x", "RETROPC_SCALE: unknown value \"2x\" (valid: sharp, integer, smooth)"},

@@ -1,0 +1,23 @@
+// Matching names a user types (settings, key names) without regard to ASCII case.
+// Locale-independent on purpose: a setting must not mean something else in Turkish.
+#pragma once
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+namespace pc {
+
+[[nodiscard]] constexpr char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+[[nodiscard]] constexpr bool equal_ignoring_case(std::string_view a, std::string_view b) {
+    return std::ranges::equal(a, b, {}, ascii_lower, ascii_lower);
+}
+
+[[nodiscard]] inline std::string ascii_lowercase(std::string_view text) {
+    std::string out(text);
+    std::ranges::transform(out, out.begin(), ascii_lower);
+    return out;
+}
+
+}  // namespace pc
