@@ -7,23 +7,6 @@
 namespace pc {
 namespace {
 
-template <typename Choice>
-struct Option {
-    const char* name;
-    Choice value;
-};
-
-template <typename Choice, std::size_t N>
-Choice parse_choice(const char* variable, const std::string& text, const Option<Choice> (&options)[N]) {
-    std::string valid;
-    for (const auto& option : options) {
-        if (equal_ignoring_case(text, option.name)) return option.value;
-        if (!valid.empty()) valid += ", ";
-        valid += option.name;
-    }
-    throw SettingsError(std::string(variable) + ": unknown value \"" + text + "\" (valid: " + valid + ")");
-}
-
 std::uint64_t parse_speed(const std::string& text) {
     std::uint64_t value = 0;
     bool digits = !text.empty();
@@ -41,58 +24,46 @@ std::uint64_t parse_speed(const std::string& text) {
     return value;
 }
 
-// An empty variable counts as unset.
-std::optional<std::string> non_empty(const Environment& environment, const char* name) {
+}  // namespace
+
+std::optional<std::string> setting_value(const Environment& environment, const char* name) {
     auto value = environment(name);
     if (value && value->empty()) return std::nullopt;
     return value;
 }
 
-}  // namespace
-
 Settings read_settings(const Environment& environment) {
     Settings settings;
-    if (auto text = non_empty(environment, "RETROPC_ADAPTER")) {
+    if (auto text = setting_value(environment, "RETROPC_ADAPTER")) {
         auto adapter = parse_adapter(ascii_lowercase(*text));
         if (!adapter) {
             throw SettingsError("RETROPC_ADAPTER: unknown adapter \"" + *text + "\" (valid: " + adapter_name_list() + ")");
         }
         settings.adapter = *adapter;
     }
-    if (auto text = non_empty(environment, "RETROPC_DISPLAY")) {
-        static const Option<DisplayChoice> options[] = {
-            {"window", DisplayChoice::window}, {"terminal", DisplayChoice::terminal}, {"headless", DisplayChoice::headless}};
-        settings.display = parse_choice("RETROPC_DISPLAY", *text, options);
-    }
-    if (auto text = non_empty(environment, "RETROPC_KEYS")) {
+    settings.display = setting_value(environment, "RETROPC_DISPLAY");  // the backends' table knows the names
+    if (auto text = setting_value(environment, "RETROPC_KEYS")) {
         try {
             settings.key_script = parse_key_script(*text);
         } catch (const KeyScriptError& error) {
             throw SettingsError(error.what());
         }
     }
-    if (auto text = non_empty(environment, "RETROPC_SNAPSHOT")) settings.snapshot_path = *text;
-    if (auto text = non_empty(environment, "RETROPC_SPEED"); text && !equal_ignoring_case(*text, "max")) {
+    if (auto text = setting_value(environment, "RETROPC_SNAPSHOT")) settings.snapshot_path = *text;
+    if (auto text = setting_value(environment, "RETROPC_SPEED"); text && !equal_ignoring_case(*text, "max")) {
         settings.pixels_per_second = parse_speed(*text);
-    }
-    if (auto text = non_empty(environment, "RETROPC_SCALE")) {
-        static const Option<Scaling> options[] = {
-            {"sharp", Scaling::sharp}, {"integer", Scaling::integer}, {"smooth", Scaling::smooth}};
-        settings.scaling = parse_choice("RETROPC_SCALE", *text, options);
-    }
-    if (auto text = non_empty(environment, "RETROPC_ASPECT")) {
-        static const Option<Aspect> options[] = {{"4:3", Aspect::four_three}, {"square", Aspect::square}};
-        settings.aspect = parse_choice("RETROPC_ASPECT", *text, options);
     }
     return settings;
 }
 
-Settings read_settings_from_process() {
-    return read_settings([](const char* name) -> std::optional<std::string> {
+Environment process_environment() {
+    return [](const char* name) -> std::optional<std::string> {
         const char* value = std::getenv(name);
         if (value == nullptr) return std::nullopt;
         return std::string(value);
-    });
+    };
 }
+
+Settings read_settings_from_process() { return read_settings(process_environment()); }
 
 }  // namespace pc

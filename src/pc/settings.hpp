@@ -5,27 +5,25 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pc/adapter.hpp"
+#include "pc/ascii_case.hpp"
 #include "pc/key_script.hpp"
+#include "pc/printable.hpp"
 
 namespace pc {
 
-enum class DisplayChoice { automatic, window, terminal, headless };
-enum class Scaling { sharp, integer, smooth };
-enum class Aspect { four_three, square };
-
 struct Settings {
     Adapter adapter = Adapter::vga;
-    DisplayChoice display = DisplayChoice::automatic;
+    std::optional<std::string> display;  // the backend RETROPC_DISPLAY names; unset: the default choice
     std::optional<std::vector<ScriptItem>> key_script;  // set: the only source of input
     std::optional<std::string> snapshot_path;
     std::optional<std::uint64_t> pixels_per_second;  // unset: unpaced
-    Scaling scaling = Scaling::sharp;
-    Aspect aspect = Aspect::four_three;
 };
 
 class SettingsError : public std::runtime_error {
@@ -37,5 +35,31 @@ using Environment = std::function<std::optional<std::string>(const char* name)>;
 
 [[nodiscard]] Settings read_settings(const Environment& environment);
 [[nodiscard]] Settings read_settings_from_process();
+[[nodiscard]] Environment process_environment();
+
+// For settings read elsewhere (a backend's own): the value, an empty one counting as unset.
+[[nodiscard]] std::optional<std::string> setting_value(const Environment& environment, const char* name);
+
+template <typename Choice>
+struct SettingOption {
+    std::string_view name;
+    Choice value;
+};
+
+// The option `text` names, in any case; else a SettingsError naming the variable, the
+// value as typed (made printable) and every valid name.
+template <typename Choice>
+[[nodiscard]] Choice parse_choice(const char* variable, std::string_view text,
+                                  std::span<const SettingOption<Choice>> options) {
+    for (const auto& option : options) {
+        if (equal_ignoring_case(text, option.name)) return option.value;
+    }
+    std::string valid;
+    for (const auto& option : options) {
+        if (!valid.empty()) valid += ", ";
+        valid += option.name;
+    }
+    throw SettingsError(std::string(variable) + ": unknown value \"" + printable(text) + "\" (valid: " + valid + ")");
+}
 
 }  // namespace pc

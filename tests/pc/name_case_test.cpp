@@ -19,14 +19,8 @@ Settings read(const std::map<std::string, std::string>& variables) {
 }
 
 TEST(NameCase, SettingValuesInAnyCase) {
-    const Settings settings = read({{"RETROPC_ADAPTER", "EgA64"},
-                                    {"RETROPC_DISPLAY", "HEADLESS"},
-                                    {"RETROPC_SCALE", "Integer"},
-                                    {"RETROPC_ASPECT", "SQUARE"}});
+    const Settings settings = read({{"RETROPC_ADAPTER", "EgA64"}});
     EXPECT_EQ(settings.adapter, Adapter::ega64);
-    EXPECT_EQ(settings.display, DisplayChoice::headless);
-    EXPECT_EQ(settings.scaling, Scaling::integer);
-    EXPECT_EQ(settings.aspect, Aspect::square);
     for (const char* max : {"MAX", "Max", "mAx"}) {
         EXPECT_FALSE(read({{"RETROPC_SPEED", max}}).pixels_per_second.has_value()) << max;
     }
@@ -36,7 +30,6 @@ TEST(NameCase, SettingValuesInAnyCase) {
 TEST(NameCase, AWrongValueInCapitalsIsShownAsTypedWithTheValidOnes) {
     const std::pair<const char*, const char*> cases[] = {
         {"RETROPC_ADAPTER", "RETROPC_ADAPTER: unknown adapter \"VGAX\" (valid: vga, mcga,"},
-        {"RETROPC_DISPLAY", "RETROPC_DISPLAY: unknown value \"VGAX\" (valid: window, terminal, headless)"},
         {"RETROPC_SPEED", "RETROPC_SPEED: \"VGAX\" is not a pixel rate"},
     };
     for (const auto& [variable, expected] : cases) {

@@ -34,12 +34,10 @@ TEST(Settings, DefaultsWhenUnsetOrEmpty) {
                                                                      {"RETROPC_SPEED", ""}}}) {
         const Settings settings = read(variables);
         EXPECT_EQ(settings.adapter, Adapter::vga);
-        EXPECT_EQ(settings.display, DisplayChoice::automatic);
+        EXPECT_FALSE(settings.display.has_value());
         EXPECT_FALSE(settings.key_script.has_value());
         EXPECT_FALSE(settings.snapshot_path.has_value());
         EXPECT_FALSE(settings.pixels_per_second.has_value());
-        EXPECT_EQ(settings.scaling, Scaling::sharp);
-        EXPECT_EQ(settings.aspect, Aspect::four_three);
     }
 }
 
@@ -53,15 +51,11 @@ TEST(Settings, ValidValuesAreRead) {
     const Settings settings = read({{"RETROPC_DISPLAY", "headless"},
                                     {"RETROPC_KEYS", "v<wait:3>x"},
                                     {"RETROPC_SNAPSHOT", "out.png"},
-                                    {"RETROPC_SPEED", "12000"},
-                                    {"RETROPC_SCALE", "smooth"},
-                                    {"RETROPC_ASPECT", "square"}});
-    EXPECT_EQ(settings.display, DisplayChoice::headless);
+                                    {"RETROPC_SPEED", "12000"}});
+    EXPECT_EQ(settings.display, "headless");
     EXPECT_EQ(settings.key_script->size(), 3u);
     EXPECT_EQ(settings.snapshot_path, "out.png");
     EXPECT_EQ(settings.pixels_per_second, 12000u);
-    EXPECT_EQ(settings.scaling, Scaling::smooth);
-    EXPECT_EQ(settings.aspect, Aspect::square);
     EXPECT_FALSE(read({{"RETROPC_SPEED", "max"}}).pixels_per_second.has_value());
 }
 
@@ -75,9 +69,6 @@ TEST(Settings, MalformedValuesNameTheVariableAndTheValidForms) {
         {"RETROPC_ADAPTER", "vga2",
          "RETROPC_ADAPTER: unknown adapter \"vga2\" (valid: vga, mcga, ega, ega64, ega200, egamono, cga, herc, pc3270, "
          "none)"},
-        {"RETROPC_DISPLAY", "sdl", "RETROPC_DISPLAY: unknown value \"sdl\" (valid: window, terminal, headless)"},
-        {"RETROPC_SCALE", "2x", "RETROPC_SCALE: unknown value \"2x\" (valid: sharp, integer, smooth)"},
-        {"RETROPC_ASPECT", "16:9", "RETROPC_ASPECT: unknown value \"16:9\" (valid: 4:3, square)"},
         {"RETROPC_SPEED", "0", "RETROPC_SPEED: \"0\" is not a pixel rate"},
         {"RETROPC_SPEED", "fast", "RETROPC_SPEED: \"fast\" is not a pixel rate"},
         {"RETROPC_SPEED", "99999999999999999999999", "RETROPC_SPEED: \"99999999999999999999999\" is not a pixel rate"},

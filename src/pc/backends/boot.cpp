@@ -48,7 +48,7 @@ Machine& machine() {
         try {
             Settings settings = read_settings_from_process();
             const ProcessStreams streams{::isatty(STDIN_FILENO) == 1, ::isatty(STDOUT_FILENO) == 1};
-            auto display = make_display(DisplayContext{name, &settings, streams.stdin_is_terminal,
+            auto display = make_display(DisplayContext{name, &settings, process_environment(), streams.stdin_is_terminal,
                                                        streams.stdout_is_terminal});
             auto source = choose_source(settings, streams);
             auto* booted = new Machine(name, settings, streams, std::move(display), std::move(source));

@@ -1,10 +1,11 @@
-// The one table that picks a backend by name, and the default choice. The only place
-// that knows which backends were built.
+// The one table of backends: their names, which were built, and the default choice. The
+// only place that knows which backends exist.
+#include "pc/backends/registry.hpp"
+
 #include <array>
 
 #include "pc/backends/headless.hpp"
 #include "pc/backends/terminal/terminal.hpp"
-#include "pc/backends/registry.hpp"
 #if defined(RETROPC_HAVE_WINDOW)
 #include "pc/backends/window/window.hpp"
 #endif
@@ -14,12 +15,6 @@ namespace {
 
 using Factory = std::unique_ptr<Display> (*)(const DisplayContext&);
 
-struct Backend {
-    DisplayChoice choice;
-    const char* name;
-    Factory make;  // nullptr: not built into this program
-};
-
 std::unique_ptr<Display> start_headless(const DisplayContext&) { return make_headless_display(); }
 
 #if defined(RETROPC_HAVE_WINDOW)
@@ -28,43 +23,36 @@ constexpr Factory start_window = make_window_display;
 constexpr Factory start_window = nullptr;
 #endif
 
-constexpr std::array<Backend, 3> backends{{
-    {DisplayChoice::window, "window", start_window},
-    {DisplayChoice::terminal, "terminal", make_terminal_display},
-    {DisplayChoice::headless, "headless", start_headless},
+// In the order the default choice tries them.
+constexpr std::array<SettingOption<Factory>, 3> backends{{
+    {"window", start_window},
+    {"terminal", make_terminal_display},
+    {"headless", start_headless},
 }};
 
-const Backend& backend_for(DisplayChoice choice) {
+// A window where one opens, else the terminal when standard output is one, else nothing shown.
+std::unique_ptr<Display> default_display(const DisplayContext& context) {
     for (const auto& backend : backends) {
-        if (backend.choice == choice) return backend;
+        if (backend.value == nullptr) continue;
+        if (backend.value == make_terminal_display && !(context.stdin_is_terminal && context.stdout_is_terminal)) continue;
+        try {
+            return backend.value(context);
+        } catch (const DisplayError&) {
+            // Not available here: try the next one.
+        }
     }
-    return backends.back();
+    return start_headless(context);
 }
 
 }  // namespace
 
 std::unique_ptr<Display> make_display(const DisplayContext& context) {
-    const DisplayChoice choice = context.settings->display;
-    if (choice == DisplayChoice::automatic) {
-        // A window where one opens, else the terminal when we sit in one, else nothing shown.
-        for (DisplayChoice candidate : {DisplayChoice::window, DisplayChoice::terminal}) {
-            const Backend& backend = backend_for(candidate);
-            if (backend.make == nullptr) continue;
-            if (candidate == DisplayChoice::terminal && !(context.stdin_is_terminal && context.stdout_is_terminal)) continue;
-            try {
-                return backend.make(context);
-            } catch (const DisplayError&) {
-                // Not available here: try the next one.
-            }
-        }
-        return start_headless(context);
+    if (!context.settings->display) return default_display(context);
+    const Factory factory = parse_choice<Factory>("RETROPC_DISPLAY", *context.settings->display, backends);
+    if (factory == nullptr) {
+        throw DisplayError("RETROPC_DISPLAY=window: this build has no window backend (it needs libsdl2-dev)");
     }
-    const Backend& backend = backend_for(choice);
-    if (backend.make == nullptr) {
-        throw DisplayError(std::string("RETROPC_DISPLAY=") + backend.name + ": this build has no " + backend.name +
-                           " backend");
-    }
-    return backend.make(context);
+    return factory(context);
 }
 
 }  // namespace pc

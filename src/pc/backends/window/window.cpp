@@ -248,10 +248,10 @@ void choose_video_drivers() {
 
 class WindowDisplay final : public Display {
 public:
-    explicit WindowDisplay(const DisplayContext& context)
+    WindowDisplay(const DisplayContext& context, const WindowSettings& settings)
         : program_name_(context.program_name),
-          scaling_(context.settings->scaling),
-          aspect_(context.settings->aspect) {}
+          scaling_(settings.scaling),
+          aspect_(settings.aspect) {}
     WindowDisplay(const WindowDisplay&) = delete;
     WindowDisplay& operator=(const WindowDisplay&) = delete;
     ~WindowDisplay() override { restore(); }
@@ -510,7 +510,7 @@ private:
 }  // namespace
 
 std::unique_ptr<Display> make_window_display(const DisplayContext& context) {
-    auto display = std::make_unique<WindowDisplay>(context);
+    auto display = std::make_unique<WindowDisplay>(context, read_window_settings(context.environment));
     display->start();
     return display;
 }

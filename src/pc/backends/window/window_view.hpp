@@ -7,7 +7,7 @@
 #include <span>
 
 #include "pc/palette.hpp"
-#include "pc/settings.hpp"
+#include "pc/backends/window/window_settings.hpp"
 
 namespace pc {
 
