@@ -43,22 +43,6 @@ constexpr std::array<NamedKey, 25> named_keys{{
     throw KeyScriptError("RETROPC_KEYS: at offset " + std::to_string(offset) + ": " + why);
 }
 
-// Control and non-ASCII bytes as \xHH, so that an error stays one line of plain text.
-std::string printable(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        if (c >= 0x20 && c < 0x7F) {
-            out += c;
-        } else {
-            constexpr std::string_view hex = "0123456789ABCDEF";
-            out += "\\x";
-            out += hex[static_cast<unsigned char>(c) >> 4];
-            out += hex[static_cast<unsigned char>(c) & 15];
-        }
-    }
-    return out;
-}
-
 std::string quoted(std::string_view text) { return "\"" + printable(text) + "\""; }
 
 std::uint64_t parse_wait_count(std::string_view digits, std::size_t offset) {
@@ -87,6 +71,21 @@ ScriptItem parse_bracket(std::string_view body, std::size_t offset) {
 }
 
 }  // namespace
+
+std::string printable(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        if (c >= 0x20 && c < 0x7F) {
+            out += c;
+        } else {
+            constexpr std::string_view hex = "0123456789ABCDEF";
+            out += "\\x";
+            out += hex[static_cast<unsigned char>(c) >> 4];
+            out += hex[static_cast<unsigned char>(c) & 15];
+        }
+    }
+    return out;
+}
 
 std::vector<ScriptItem> parse_key_script(std::string_view script) {
     std::vector<ScriptItem> items;

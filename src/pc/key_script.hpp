@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
@@ -24,6 +25,10 @@ class KeyScriptError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// Control and non-ASCII bytes as \xHH, so that a message quoting a user's text stays one
+// line of plain text.
+[[nodiscard]] std::string printable(std::string_view text);
 
 // Throws KeyScriptError with the offending offset and the reason.
 [[nodiscard]] std::vector<ScriptItem> parse_key_script(std::string_view script);

@@ -1,6 +1,9 @@
 #include "pc/settings.hpp"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
+#include <string_view>
 
 namespace pc {
 namespace {
@@ -39,6 +42,21 @@ std::uint64_t parse_speed(const std::string& text) {
     return value;
 }
 
+// A file name with the given extension in any case and a name before it: "x.GIF" and
+// "/x.gif" are, ".gif", "out/.gif" and "out/" are not.
+std::string parse_picture_path(const char* variable, const std::string& text, std::string_view extension) {
+    const std::size_t name_start = text.rfind('/') + 1;  // 0 without a folder
+    const bool named = text.size() > name_start + extension.size();
+    const bool extended = text.size() >= extension.size() &&
+                          std::equal(extension.begin(), extension.end(), text.end() - std::ptrdiff_t(extension.size()),
+                                     [](char wanted, char c) { return wanted == std::tolower(static_cast<unsigned char>(c)); });
+    if (!named || !extended) {
+        throw SettingsError(std::string(variable) + ": \"" + printable(text) + "\" does not name a " +
+                            std::string(extension) + " file (FILE" + std::string(extension) + ", any case)");
+    }
+    return text;
+}
+
 // An empty variable counts as unset.
 std::optional<std::string> non_empty(const Environment& environment, const char* name) {
     auto value = environment(name);
@@ -69,7 +87,12 @@ Settings read_settings(const Environment& environment) {
             throw SettingsError(error.what());
         }
     }
-    if (auto text = non_empty(environment, "RETROPC_SNAPSHOT")) settings.snapshot_path = *text;
+    if (auto text = non_empty(environment, "RETROPC_SNAPSHOT")) {
+        settings.snapshot_path = parse_picture_path("RETROPC_SNAPSHOT", *text, ".png");
+    }
+    if (auto text = non_empty(environment, "RETROPC_RECORD")) {
+        settings.recording_path = parse_picture_path("RETROPC_RECORD", *text, ".gif");
+    }
     if (auto text = non_empty(environment, "RETROPC_SPEED"); text && *text != "max") {
         settings.pixels_per_second = parse_speed(*text);
     }

@@ -22,7 +22,8 @@ struct Settings {
     Adapter adapter = Adapter::vga;
     DisplayChoice display = DisplayChoice::automatic;
     std::optional<std::vector<ScriptItem>> key_script;  // set: the only source of input
-    std::optional<std::string> snapshot_path;
+    std::optional<std::string> snapshot_path;   // ends in .png
+    std::optional<std::string> recording_path;  // ends in .gif
     std::optional<std::uint64_t> pixels_per_second;  // unset: unpaced
     Scaling scaling = Scaling::sharp;
     Aspect aspect = Aspect::four_three;
