@@ -54,7 +54,7 @@ bool RecordingEncoder::add(const Framebuffer& screen, const Palette& palette, Du
     // Unchanged to the eye: a new table that shows the same is taken over all the same.
     if (!area.empty()) {
         write_pending(time);
-        pending_ = cut(next, area);
+        pending_ = cut_changes(next, area);
     }
     shown_ = std::move(next);
     return !area.empty();
@@ -119,6 +119,39 @@ GifFrame RecordingEncoder::cut(const Canvas& canvas, Area area) const {
         std::copy(source.begin(), source.end(), frame.pixels.row(y).begin());
     }
     if (writer_ && canvas.colours != writer_->colours()) frame.colours = canvas.colours;
+    return frame;
+}
+
+GifFrame RecordingEncoder::cut_changes(const Canvas& next, Area area) const {
+    GifFrame frame = cut(next, area);
+    const auto before = shown_colours(shown_.colours);
+    const auto after = shown_colours(next.colours);
+    auto for_each_unchanged = [&](auto&& act) {
+        for (int y = 0; y < area.height; ++y) {
+            const auto old_row = shown_.pixels.row(area.top + y).subspan(std::size_t(area.left));
+            const auto new_row = frame.pixels.row(y);
+            for (int x = 0; x < area.width; ++x) act(before[old_row[x]] == after[new_row[x]], new_row[x]);
+        }
+    };
+    std::array<bool, 256> drawn{};
+    bool any_unchanged = false;
+    for_each_unchanged([&](bool unchanged, std::uint8_t colour) {
+        if (unchanged) {
+            any_unchanged = true;
+        } else {
+            drawn[colour] = true;
+        }
+    });
+    if (!any_unchanged) return frame;
+    // A number the frame does not draw with; the table's padding has some unless it is full.
+    const int table = gif_table_size(next.colours.size());
+    int transparent = static_cast<int>(next.colours.size()) < table ? static_cast<int>(next.colours.size()) : 0;
+    while (transparent < table && drawn[std::size_t(transparent)]) ++transparent;
+    if (transparent == table) return frame;
+    for_each_unchanged([&](bool unchanged, std::uint8_t& colour) {
+        if (unchanged) colour = static_cast<std::uint8_t>(transparent);
+    });
+    frame.transparent = transparent;
     return frame;
 }
 

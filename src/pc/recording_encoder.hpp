@@ -45,6 +45,9 @@ private:
     [[nodiscard]] Canvas compose(const Framebuffer& screen, const Palette& palette) const;
     [[nodiscard]] static Area changed_area(const Canvas& before, const Canvas& after);
     [[nodiscard]] GifFrame cut(const Canvas& canvas, Area area) const;
+    // The area of `next`, what it shares with the screen shown left transparent: long runs
+    // of one colour number, which is what LZW compresses best.
+    [[nodiscard]] GifFrame cut_changes(const Canvas& next, Area area) const;
     // Writes the waiting frame, lasting until `until`.
     void write_pending(Duration until);
 

@@ -61,6 +61,24 @@ TEST(Gif, FramesComeBackWithTheirPlacesDelaysAndTables) {
     EXPECT_EQ(player.at(1, 1), three[filled(7, 5, 0).at(1, 1)]);
 }
 
+TEST(Gif, ATransparentNumberLeavesWhatWasShown) {
+    Sunk out;
+    GifWriter writer(out.sink(), 3, 1, three);
+    writer.add_frame({0, 0, filled(3, 1, 0), std::nullopt, 1});  // colours 0 1 2
+    Framebuffer over(3, 1);
+    over.set(0, 0, 3);  // beyond the three colours, in the table's padding
+    over.set(1, 0, 2);
+    over.set(2, 0, 3);
+    writer.add_frame({0, 0, over, std::nullopt, 1, 3});
+    writer.finish();
+    const DecodedGif gif = decode_gif(out.bytes);
+    ASSERT_EQ(gif.frames.size(), 2u);
+    EXPECT_EQ(gif.frames[1].transparent, 3);
+    GifPlayer player(3, 1);
+    for (const auto& frame : gif.frames) player.show(frame);
+    EXPECT_EQ(player.pixels(), (std::vector<Rgb>{three[0], three[2], three[2]}));
+}
+
 TEST(Gif, EachFrameReachesTheSinkWhenItIsAdded) {
     Sunk out;
     GifWriter writer(out.sink(), 64, 64, three);
@@ -89,6 +107,8 @@ TEST(Gif, MisuseIsAClearError) {
         {"a delay too long", three, {0, 0, filled(3, 2, 0), std::nullopt, 65536}, "a GIF delay is 0 to 65535 hundredths"},
         {"a colour beyond the table", {{0, 0, 0}, {1, 1, 1}}, {0, 0, filled(3, 2, 0), std::nullopt, 0},
          "colour 2 is beyond the frame's 2-colour table"},
+        {"a transparent colour beyond the padding", three, {0, 0, filled(3, 2, 0), std::nullopt, 0, 4},
+         "transparent colour 4 is beyond the frame's table"},
     };
     for (const auto& c : cases) {
         Sunk out;

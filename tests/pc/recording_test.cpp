@@ -138,8 +138,20 @@ TEST(Recording, OnlyTheChangedRectangleIsStored) {
     ASSERT_EQ(frames.size(), 3u);
     EXPECT_EQ((std::array{frames[1].left, frames[1].top, frames[1].pixels.width(), frames[1].pixels.height()}),
               (std::array{4, 2, 3, 3}));
+    const auto pixels = frames[1].pixels.pixels();
+    EXPECT_EQ(std::count(pixels.begin(), pixels.end(), frames[1].transparent), 7) << "all but the two changed pixels";
     EXPECT_EQ((std::array{frames[2].left, frames[2].top, frames[2].pixels.width(), frames[2].pixels.height()}),
               (std::array{3, 3, 1, 1}));
+}
+
+TEST(Recording, AFrameThatDrawsWithEveryColourHasNoneLeftForTransparency) {
+    const Offered before{screen_of({"ffffffffffffffff0"}), standard_palette()};
+    const Offered after{screen_of({"0123456789abcdeff"}), standard_palette()};  // the second f unchanged
+    Recording recording(17, 1);
+    recording.offer(before, 0ms);
+    (void)recording.finish(after, 30ms);
+    recording.expect_frames_show({before, after});
+    EXPECT_EQ(recording.decoded().frames.at(1).transparent, -1);
 }
 
 TEST(Recording, DelaysCarryTheRoundingAndAddUpToTheClock) {

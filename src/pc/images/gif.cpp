@@ -22,8 +22,7 @@ ColourMap make_colour_map(const Palette& colours) {
     if (colours.empty() || colours.size() > 256) {
         throw GifError("a GIF colour table holds 1 to 256 colours, not " + std::to_string(colours.size()));
     }
-    int count = 2;
-    while (count < static_cast<int>(colours.size())) count *= 2;
+    const int count = gif_table_size(colours.size());
     ColourMap map(GifMakeMapObject(count, nullptr));
     if (!map) throw GifError("out of memory for a GIF colour table");
     std::fill(map->Colors, map->Colors + count, GifColorType{0, 0, 0});
@@ -31,9 +30,12 @@ ColourMap make_colour_map(const Palette& colours) {
     return map;
 }
 
-std::uint8_t highest_colour(const Framebuffer& pixels) {
-    const auto all = pixels.pixels();
-    return all.empty() ? 0 : *std::max_element(all.begin(), all.end());
+// The first colour number that is neither in the table nor the transparent one; -1: none.
+int colour_beyond(const Framebuffer& pixels, std::size_t colours, int transparent) {
+    for (const std::uint8_t colour : pixels.pixels()) {
+        if (colour >= colours && colour != transparent) return colour;
+    }
+    return -1;
 }
 
 Palette palette_of(const ColorMapObject* map) {
@@ -70,6 +72,12 @@ int read_bytes(GifFileType* gif, GifByteType* out, int length) {
 }
 
 }  // namespace
+
+int gif_table_size(std::size_t colours) {
+    int count = 2;
+    while (std::size_t(count) < colours) count *= 2;
+    return count;
+}
 
 GifWriter::GifWriter(ByteSink sink, int width, int height, const Palette& colours)
     : sink_(std::move(sink)), width_(width), height_(height), colours_(colours) {
@@ -118,9 +126,12 @@ void GifWriter::add_frame(const GifFrame& frame) {
         throw GifError("a GIF delay is 0 to 65535 hundredths, not " + std::to_string(frame.delay));
     }
     const Palette& colours = frame.colours ? *frame.colours : colours_;
-    if (highest_colour(frame.pixels) >= colours.size()) {
-        throw GifError("colour " + std::to_string(highest_colour(frame.pixels)) + " is beyond the frame's " +
-                       std::to_string(colours.size()) + "-colour table");
+    if (frame.transparent < -1 || frame.transparent >= gif_table_size(colours.size())) {
+        throw GifError("transparent colour " + std::to_string(frame.transparent) + " is beyond the frame's table");
+    }
+    if (const int beyond = colour_beyond(frame.pixels, colours.size(), frame.transparent); beyond >= 0) {
+        throw GifError("colour " + std::to_string(beyond) + " is beyond the frame's " + std::to_string(colours.size()) +
+                       "-colour table");
     }
     const ColourMap local = frame.colours ? make_colour_map(*frame.colours) : nullptr;
 
@@ -128,7 +139,7 @@ void GifWriter::add_frame(const GifFrame& frame) {
     control.DisposalMode = DISPOSE_DO_NOT;
     control.UserInputFlag = false;
     control.DelayTime = frame.delay;
-    control.TransparentColor = NO_TRANSPARENT_COLOR;
+    control.TransparentColor = frame.transparent < 0 ? NO_TRANSPARENT_COLOR : frame.transparent;
     GifByteType extension[4];
     const auto length = static_cast<int>(EGifGCBToExtension(&control, extension));
     check(EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, length, extension), "writing a GIF frame's delay");

@@ -32,12 +32,17 @@ struct GifFrame {
     Framebuffer pixels;             // colour numbers of the frame's table
     std::optional<Palette> colours; // set: a local table; unset: the global one
     int delay = 0;                  // hundredths of a second, 0 to max_gif_delay
+    int transparent = -1;           // a colour number that leaves the pixel as it was; -1: none
 };
 
 inline constexpr int max_gif_delay = 65535;
 
+// How many entries giflib stores for a table of `colours` entries: a power of two from 2.
+[[nodiscard]] int gif_table_size(std::size_t colours);
+
 // Every frame stays on the screen as drawn (disposal "do not dispose"); the animation
-// loops forever. Tables are padded with black to giflib's power-of-two sizes.
+// loops forever. Tables are padded with black to giflib's power-of-two sizes, so a
+// transparent colour number may also be one of the padding's.
 class GifWriter {
 public:
     // Writes the header, the global table and the loop block. Throws GifError, or what
