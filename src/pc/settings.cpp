@@ -1,5 +1,7 @@
 #include "pc/settings.hpp"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -42,9 +44,16 @@ std::uint64_t parse_speed(const std::string& text) {
     return value;
 }
 
+// A device or a FIFO that exists is written in place, whatever its name (/dev/stdout).
+bool names_device_or_fifo(const std::string& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode);
+}
+
 // A file name with the given extension in any case and a name before it: "x.GIF" and
-// "/x.gif" are, ".gif", "out/.gif" and "out/" are not.
+// "/x.gif" are, ".gif", "out/.gif" and "out/" are not; or a device or FIFO.
 std::string parse_picture_path(const char* variable, const std::string& text, std::string_view extension) {
+    if (names_device_or_fifo(text)) return text;
     const std::size_t name_start = text.rfind('/') + 1;  // 0 without a folder
     const bool named = text.size() > name_start + extension.size();
     const bool extended = text.size() >= extension.size() &&
@@ -52,7 +61,7 @@ std::string parse_picture_path(const char* variable, const std::string& text, st
                                      [](char wanted, char c) { return wanted == std::tolower(static_cast<unsigned char>(c)); });
     if (!named || !extended) {
         throw SettingsError(std::string(variable) + ": \"" + printable(text) + "\" does not name a " +
-                            std::string(extension) + " file (FILE" + std::string(extension) + ", any case)");
+                            std::string(extension) + " file (FILE" + std::string(extension) + " in any case, or a device)");
     }
     return text;
 }

@@ -74,6 +74,9 @@ TEST(Settings, PicturePathsEndInTheirExtensionInAnyCase) {
     for (const char* path : {"shot.png", "SHOT.PNG", "/tmp/s.Png"}) {
         EXPECT_EQ(read({{"RETROPC_SNAPSHOT", path}}).snapshot_path, path);
     }
+    // A device is written in place, whatever its name.
+    EXPECT_EQ(read({{"RETROPC_SNAPSHOT", "/dev/full"}}).snapshot_path, "/dev/full");
+    EXPECT_EQ(read({{"RETROPC_RECORD", "/dev/null"}}).recording_path, "/dev/null");
 }
 
 TEST(Settings, MalformedValuesNameTheVariableAndTheValidForms) {
@@ -93,15 +96,16 @@ TEST(Settings, MalformedValuesNameTheVariableAndTheValidForms) {
         {"RETROPC_SPEED", "fast", "RETROPC_SPEED: \"fast\" is not a pixel rate"},
         {"RETROPC_SPEED", "99999999999999999999999", "RETROPC_SPEED: \"99999999999999999999999\" is not a pixel rate"},
         {"RETROPC_KEYS", "<nope>", "RETROPC_KEYS: at offset 0: unknown key name <nope>"},
-        {"RETROPC_SNAPSHOT", "x.jpg", "RETROPC_SNAPSHOT: \"x.jpg\" does not name a .png file (FILE.png, any case)"},
+        {"RETROPC_SNAPSHOT", "x.jpg", "RETROPC_SNAPSHOT: \"x.jpg\" does not name a .png file (FILE.png in any case, or a device)"},
         {"RETROPC_SNAPSHOT", ".png", "RETROPC_SNAPSHOT: \".png\" does not name a .png file"},
         {"RETROPC_SNAPSHOT", "out.gif", "RETROPC_SNAPSHOT: \"out.gif\" does not name a .png file"},
-        {"RETROPC_RECORD", "x.png", "RETROPC_RECORD: \"x.png\" does not name a .gif file (FILE.gif, any case)"},
+        {"RETROPC_RECORD", "x.png", "RETROPC_RECORD: \"x.png\" does not name a .gif file (FILE.gif in any case, or a device)"},
         {"RETROPC_RECORD", ".gif", "RETROPC_RECORD: \".gif\" does not name a .gif file"},
         {"RETROPC_RECORD", "out/.GIF", "RETROPC_RECORD: \"out/.GIF\" does not name a .gif file"},
         {"RETROPC_RECORD", "out/", "RETROPC_RECORD: \"out/\" does not name a .gif file"},
         {"RETROPC_RECORD", "x.gif.tmp", "RETROPC_RECORD: \"x.gif.tmp\" does not name a .gif file"},
         {"RETROPC_RECORD", "gif", "RETROPC_RECORD: \"gif\" does not name a .gif file"},
+        {"RETROPC_RECORD", "/tmp", "RETROPC_RECORD: \"/tmp\" does not name a .gif file"},
         {"RETROPC_RECORD", "a\nb.txt", "RETROPC_RECORD: \"a\\x0Ab.txt\" does not name a .gif file"},
     };
     for (const auto& c : cases) {
