@@ -31,6 +31,7 @@ TEST(Gif, FramesComeBackWithTheirPlacesDelaysAndTables) {
     GifWriter writer(out.sink(), 7, 5, three);
     writer.add_frame({0, 0, filled(7, 5, 0), std::nullopt, 7});
     writer.add_frame({2, 1, filled(3, 2, 1), five, max_gif_delay});
+    writer.add_frame({6, 4, filled(1, 1, 2), std::nullopt, 0});  // back to the global table
     writer.finish();
 
     const DecodedGif gif = decode_gif(out.bytes);
@@ -38,7 +39,7 @@ TEST(Gif, FramesComeBackWithTheirPlacesDelaysAndTables) {
     EXPECT_EQ(gif.height, 5);
     EXPECT_EQ(gif.loop_count, 0) << "loops forever";
     EXPECT_EQ(gif.colours, (Palette{three[0], three[1], three[2], {0, 0, 0}})) << "padded to four with black";
-    ASSERT_EQ(gif.frames.size(), 2u);
+    ASSERT_EQ(gif.frames.size(), 3u);
     const auto& whole = gif.frames[0];
     EXPECT_EQ(whole.pixels, filled(7, 5, 0));
     EXPECT_FALSE(whole.local_colours);
@@ -53,6 +54,8 @@ TEST(Gif, FramesComeBackWithTheirPlacesDelaysAndTables) {
     EXPECT_EQ(part.colours.size(), 8u);
     EXPECT_EQ(Palette(part.colours.begin(), part.colours.begin() + 5), five);
     EXPECT_EQ(part.delay, max_gif_delay);
+    EXPECT_FALSE(gif.frames[2].local_colours);
+    EXPECT_EQ(gif.frames[2].colours, gif.colours);
 
     GifPlayer player(7, 5);
     player.show(whole);

@@ -66,7 +66,7 @@ struct ReadCursor {
 int read_bytes(GifFileType* gif, GifByteType* out, int length) {
     auto* cursor = static_cast<ReadCursor*>(gif->UserData);
     const std::size_t count = std::min<std::size_t>(std::size_t(length), cursor->bytes.size() - cursor->offset);
-    std::memcpy(out, cursor->bytes.data() + cursor->offset, count);
+    if (count > 0) std::memcpy(out, cursor->bytes.data() + cursor->offset, count);
     cursor->offset += count;
     return static_cast<int>(count);
 }
@@ -143,6 +143,12 @@ void GifWriter::add_frame(const GifFrame& frame) {
     GifByteType extension[4];
     const auto length = static_cast<int>(EGifGCBToExtension(&control, extension));
     check(EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, length, extension), "writing a GIF frame's delay");
+    // giflib 5.2.1 drops, without freeing, the previous frame's local table when this frame
+    // has none; freeing it first is harmless where giflib does it itself.
+    if (!local && gif_->Image.ColorMap != nullptr) {
+        GifFreeMapObject(gif_->Image.ColorMap);
+        gif_->Image.ColorMap = nullptr;
+    }
     check(EGifPutImageDesc(gif_, frame.left, frame.top, width, height, false, local.get()), "writing a GIF frame");
     // giflib masks the row it is given in place, so it gets a copy.
     row_.resize(std::size_t(width));
