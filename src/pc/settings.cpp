@@ -1,6 +1,11 @@
 #include "pc/settings.hpp"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
+#include <string_view>
 
 #include "pc/ascii_case.hpp"
 
@@ -22,6 +27,28 @@ std::uint64_t parse_speed(const std::string& text) {
                             "\" is not a pixel rate (a whole number of pixel writes a second, at least 1, or max)");
     }
     return value;
+}
+
+// A device or a FIFO that exists is written in place, whatever its name (/dev/stdout).
+bool names_device_or_fifo(const std::string& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode);
+}
+
+// A file name with the given extension in any case and a name before it: "x.GIF" and
+// "/x.gif" are, ".gif", "out/.gif" and "out/" are not; or a device or FIFO.
+std::string parse_picture_path(const char* variable, const std::string& text, std::string_view extension) {
+    if (names_device_or_fifo(text)) return text;
+    const std::size_t name_start = text.rfind('/') + 1;  // 0 without a folder
+    const bool named = text.size() > name_start + extension.size();
+    const bool extended = text.size() >= extension.size() &&
+                          std::equal(extension.begin(), extension.end(), text.end() - std::ptrdiff_t(extension.size()),
+                                     [](char wanted, char c) { return wanted == std::tolower(static_cast<unsigned char>(c)); });
+    if (!named || !extended) {
+        throw SettingsError(std::string(variable) + ": \"" + printable(text) + "\" does not name a " +
+                            std::string(extension) + " file (FILE" + std::string(extension) + " in any case, or a device)");
+    }
+    return text;
 }
 
 }  // namespace
@@ -49,7 +76,12 @@ Settings read_settings(const Environment& environment) {
             throw SettingsError(error.what());
         }
     }
-    if (auto text = setting_value(environment, "RETROPC_SNAPSHOT")) settings.snapshot_path = *text;
+    if (auto text = setting_value(environment, "RETROPC_SNAPSHOT")) {
+        settings.snapshot_path = parse_picture_path("RETROPC_SNAPSHOT", *text, ".png");
+    }
+    if (auto text = setting_value(environment, "RETROPC_RECORD")) {
+        settings.recording_path = parse_picture_path("RETROPC_RECORD", *text, ".gif");
+    }
     if (auto text = setting_value(environment, "RETROPC_SPEED"); text && !equal_ignoring_case(*text, "max")) {
         settings.pixels_per_second = parse_speed(*text);
     }

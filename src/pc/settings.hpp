@@ -22,7 +22,8 @@ struct Settings {
     Adapter adapter = Adapter::vga;
     std::optional<std::string> display;  // the backend RETROPC_DISPLAY names; unset: the default choice
     std::optional<std::vector<ScriptItem>> key_script;  // set: the only source of input
-    std::optional<std::string> snapshot_path;
+    std::optional<std::string> snapshot_path;   // ends in .png
+    std::optional<std::string> recording_path;  // ends in .gif
     std::optional<std::uint64_t> pixels_per_second;  // unset: unpaced
 };
 

@@ -1,5 +1,5 @@
 // Snapshots: the screen saved as an indexed PNG (images/png.hpp). Saving writes a
-// temporary file and renames it, so a file appears whole or not at all.
+// temporary file and renames it (output_file.hpp), so a file appears whole or not at all.
 #pragma once
 
 #include <cstdint>
@@ -23,5 +23,7 @@ public:
 void save_png(const std::string& path, const Framebuffer& screen, const Palette& palette);
 // The next free retropc-NNNN.png in the current folder.
 [[nodiscard]] std::string next_print_screen_name();
+// The next free retropc-NNNN.gif in the current folder, for a recording started by a key.
+[[nodiscard]] std::string next_recording_name();
 
 }  // namespace pc

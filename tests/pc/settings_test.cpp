@@ -31,12 +31,14 @@ TEST(Settings, DefaultsWhenUnsetOrEmpty) {
                                                                      {"RETROPC_KEYS", ""},
                                                                      {"RETROPC_DISPLAY", ""},
                                                                      {"RETROPC_SNAPSHOT", ""},
+                                                                     {"RETROPC_RECORD", ""},
                                                                      {"RETROPC_SPEED", ""}}}) {
         const Settings settings = read(variables);
         EXPECT_EQ(settings.adapter, Adapter::vga);
         EXPECT_FALSE(settings.display.has_value());
         EXPECT_FALSE(settings.key_script.has_value());
         EXPECT_FALSE(settings.snapshot_path.has_value());
+        EXPECT_FALSE(settings.recording_path.has_value());
         EXPECT_FALSE(settings.pixels_per_second.has_value());
     }
 }
@@ -59,6 +61,18 @@ TEST(Settings, ValidValuesAreRead) {
     EXPECT_FALSE(read({{"RETROPC_SPEED", "max"}}).pixels_per_second.has_value());
 }
 
+TEST(Settings, PicturePathsEndInTheirExtensionInAnyCase) {
+    for (const char* path : {"out.gif", "Out.GIF", "/x.gif", "some folder/a.Gif", "../.x.gif"}) {
+        EXPECT_EQ(read({{"RETROPC_RECORD", path}}).recording_path, path);
+    }
+    for (const char* path : {"shot.png", "SHOT.PNG", "/tmp/s.Png"}) {
+        EXPECT_EQ(read({{"RETROPC_SNAPSHOT", path}}).snapshot_path, path);
+    }
+    // A device is written in place, whatever its name.
+    EXPECT_EQ(read({{"RETROPC_SNAPSHOT", "/dev/full"}}).snapshot_path, "/dev/full");
+    EXPECT_EQ(read({{"RETROPC_RECORD", "/dev/null"}}).recording_path, "/dev/null");
+}
+
 TEST(Settings, MalformedValuesNameTheVariableAndTheValidForms) {
     struct Case {
         const char* variable;
@@ -73,6 +87,17 @@ TEST(Settings, MalformedValuesNameTheVariableAndTheValidForms) {
         {"RETROPC_SPEED", "fast", "RETROPC_SPEED: \"fast\" is not a pixel rate"},
         {"RETROPC_SPEED", "99999999999999999999999", "RETROPC_SPEED: \"99999999999999999999999\" is not a pixel rate"},
         {"RETROPC_KEYS", "<nope>", "RETROPC_KEYS: at offset 0: unknown key name <nope>"},
+        {"RETROPC_SNAPSHOT", "x.jpg", "RETROPC_SNAPSHOT: \"x.jpg\" does not name a .png file (FILE.png in any case, or a device)"},
+        {"RETROPC_SNAPSHOT", ".png", "RETROPC_SNAPSHOT: \".png\" does not name a .png file"},
+        {"RETROPC_SNAPSHOT", "out.gif", "RETROPC_SNAPSHOT: \"out.gif\" does not name a .png file"},
+        {"RETROPC_RECORD", "x.png", "RETROPC_RECORD: \"x.png\" does not name a .gif file (FILE.gif in any case, or a device)"},
+        {"RETROPC_RECORD", ".gif", "RETROPC_RECORD: \".gif\" does not name a .gif file"},
+        {"RETROPC_RECORD", "out/.GIF", "RETROPC_RECORD: \"out/.GIF\" does not name a .gif file"},
+        {"RETROPC_RECORD", "out/", "RETROPC_RECORD: \"out/\" does not name a .gif file"},
+        {"RETROPC_RECORD", "x.gif.tmp", "RETROPC_RECORD: \"x.gif.tmp\" does not name a .gif file"},
+        {"RETROPC_RECORD", "gif", "RETROPC_RECORD: \"gif\" does not name a .gif file"},
+        {"RETROPC_RECORD", "/tmp", "RETROPC_RECORD: \"/tmp\" does not name a .gif file"},
+        {"RETROPC_RECORD", "a\nb.txt", "RETROPC_RECORD: \"a\\x0Ab.txt\" does not name a .gif file"},
     };
     for (const auto& c : cases) {
         const std::string message = error_of({{c.variable, c.value}});
