@@ -3,8 +3,10 @@
 #include <array>
 
 #include "pc/backends/headless.hpp"
-#include "pc/backends/terminal/terminal.hpp"
 #include "pc/display.hpp"
+#if defined(RETROPC_HAVE_TERMINAL)
+#include "pc/backends/terminal/terminal.hpp"
+#endif
 #if defined(RETROPC_HAVE_WINDOW)
 #include "pc/backends/window/window.hpp"
 #endif
@@ -27,10 +29,15 @@ constexpr Factory start_window = make_window_display;
 #else
 constexpr Factory start_window = nullptr;
 #endif
+#if defined(RETROPC_HAVE_TERMINAL)
+constexpr Factory start_terminal = make_terminal_display;
+#else
+constexpr Factory start_terminal = nullptr;
+#endif
 
 constexpr std::array<Backend, 3> backends{{
     {DisplayChoice::window, "window", start_window},
-    {DisplayChoice::terminal, "terminal", make_terminal_display},
+    {DisplayChoice::terminal, "terminal", start_terminal},
     {DisplayChoice::headless, "headless", start_headless},
 }};
 
