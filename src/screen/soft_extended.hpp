@@ -46,6 +46,8 @@ public:
     [[nodiscard]] SoftExtended cosine() const;
     // -1, 0 or 1.
     friend int compare(const SoftExtended& a, const SoftExtended& b);
+    // Exact: long double has at least 64 bits of significand.
+    [[nodiscard]] long double to_long_double() const;
 
 private:
     friend struct SoftExtendedRounding;  // the rounding step, with its 128-bit arithmetic
@@ -59,7 +61,6 @@ private:
     std::uint64_t significand_ = 0;
 
     [[nodiscard]] static SoftExtended from_long_double(long double value);
-    [[nodiscard]] long double to_long_double() const;
     // Rounded to `precision` bits with the binary format's smallest normal exponent.
     [[nodiscard]] double to_binary(int precision, int min_exponent) const;
 };
