@@ -1,7 +1,6 @@
 // The Node commands' sleeps and process id: emscripten's libc spins for a sleep and
 // answers 42 for getpid, so these two replace its definitions (the linker takes ours and
 // never pulls libc's). Sleeping blocks in Atomics.wait, which Node allows on its main thread.
-#include <emscripten.h>
 #include <sys/types.h>
 
 #include <cerrno>

@@ -19,31 +19,22 @@ FastExtended::FastExtended(const SoftExtended& wide) {
     wide_ = wide;
 }
 
-// A NaN or an infinity is only ever held as a double; its arithmetic is the same in
-// every binary format.
-#define RETROPC_NON_FINITE_AS_DOUBLE(a, b, op)                                                     \
-    if (((a).exact_ && !std::isfinite((a).near_)) || ((b).exact_ && !std::isfinite((b).near_))) { \
-        return FastExtended(static_cast<double>(a) op static_cast<double>(b));                     \
-    }
-
 FastExtended FastExtended::add_slowly(const FastExtended& a, const FastExtended& b) {
-    RETROPC_NON_FINITE_AS_DOUBLE(a, b, +)
+    if (either_non_finite(a, b)) return FastExtended(static_cast<double>(a) + static_cast<double>(b));
     return FastExtended(a.wide() + b.wide());
 }
 
 FastExtended FastExtended::multiply_slowly(const FastExtended& a, const FastExtended& b) {
-    RETROPC_NON_FINITE_AS_DOUBLE(a, b, *)
+    if (either_non_finite(a, b)) return FastExtended(static_cast<double>(a) * static_cast<double>(b));
     return FastExtended(a.wide() * b.wide());
 }
 
 FastExtended FastExtended::divide_slowly(const FastExtended& a, const FastExtended& b) {
-    RETROPC_NON_FINITE_AS_DOUBLE(a, b, /)
+    if (either_non_finite(a, b)) return FastExtended(static_cast<double>(a) / static_cast<double>(b));
     const SoftExtended divisor = b.wide();
     if (divisor.is_zero()) return FastExtended(static_cast<double>(a) / (divisor.negative() ? -0.0 : 0.0));
     return FastExtended(a.wide() / divisor);
 }
-
-#undef RETROPC_NON_FINITE_AS_DOUBLE
 
 int FastExtended::compare_values(const FastExtended& a, const FastExtended& b) {
     if (a.exact_ && b.exact_) return a.near_ < b.near_ ? -1 : a.near_ > b.near_ ? 1 : a.near_ == b.near_ ? 0 : 2;

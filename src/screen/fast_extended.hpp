@@ -69,6 +69,11 @@ private:
     explicit FastExtended(const SoftExtended& wide);
     [[nodiscard]] SoftExtended wide() const { return exact_ ? SoftExtended::from_double(near_) : wide_; }
     [[nodiscard]] bool is_nan() const { return exact_ && std::isnan(near_); }
+    // A NaN or an infinity is only ever held as a double: its arithmetic is the same in
+    // every binary format.
+    [[nodiscard]] static bool either_non_finite(const FastExtended& a, const FastExtended& b) {
+        return (a.exact_ && !std::isfinite(a.near_)) || (b.exact_ && !std::isfinite(b.near_));
+    }
 
     // Dekker's product without a fused multiply-add: exact while nothing overflows or
     // underflows on the way, which the bounds make sure of.
