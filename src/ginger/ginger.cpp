@@ -16,7 +16,7 @@ void start_orbit() {
 }
 
 void plot_next_point() {
-    step_count = static_cast<Single>(step_count + 1.0L);
+    step_count = static_cast<Single>(Extended{step_count} + 1);
     gingerbread_step();
     if (screen_mode == 12) set_color(step_colour());
     plot_point(orbit_x, orbit_y);

@@ -8,6 +8,7 @@
 
 namespace ginger {
 
+using screen::Extended;
 using screen::Single;
 
 // The program's variables; all 0 at start.
@@ -21,7 +22,7 @@ inline Single step_count = 0;
 // Moves (orbit_x, orbit_y) one step along the orbit, each coordinate stored as a single.
 inline void gingerbread_step() {
     prev_x = orbit_x;
-    orbit_x = static_cast<Single>((1.0L - orbit_y) + screen::absolute(prev_x));
+    orbit_x = static_cast<Single>((Extended{1} - orbit_y) + screen::absolute(prev_x));
     orbit_y = prev_x;
 }
 

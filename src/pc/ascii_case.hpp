@@ -11,12 +11,14 @@ namespace pc {
 [[nodiscard]] constexpr char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 [[nodiscard]] constexpr bool equal_ignoring_case(std::string_view a, std::string_view b) {
-    return std::ranges::equal(a, b, {}, ascii_lower, ascii_lower);
+    // Classic algorithms: the WebAssembly build's libc++ has no std::ranges ones yet.
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return ascii_lower(x) == ascii_lower(y); });
 }
 
 [[nodiscard]] inline std::string ascii_lowercase(std::string_view text) {
     std::string out(text);
-    std::ranges::transform(out, out.begin(), ascii_lower);
+    std::transform(out.begin(), out.end(), out.begin(), ascii_lower);
     return out;
 }
 

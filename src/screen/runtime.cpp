@@ -91,10 +91,8 @@ void Runtime::set_window(float x1, float y1, float x2, float y2, std::int16_t y_
     y2_ = std::max(y1, y2);
     y_down_ = y_down != 0;
     // Formed in extended precision, kept as the nearest double.
-    sx_ = static_cast<double>(static_cast<long double>(width_ - 1) /
-                              (static_cast<long double>(x2_) - static_cast<long double>(x1_)));
-    sy_ = static_cast<double>(static_cast<long double>(height_ - 1) /
-                              (static_cast<long double>(y2_) - static_cast<long double>(y1_)));
+    sx_ = static_cast<double>(static_cast<Extended>(width_ - 1) / (Extended{x2_} - x1_));
+    sy_ = static_cast<double>(static_cast<Extended>(height_ - 1) / (Extended{y2_} - y1_));
     has_window_ = true;
     column_origin_ = x1_;
     column_scale_ = sx_;

@@ -11,6 +11,7 @@
 #include "pc/backends/boot.hpp"
 #include "pc/machine.hpp"
 #include "screen/error_report.hpp"
+#include "screen/extended.hpp"
 #include "screen/key_text.hpp"
 #include "screen/screen_modes.hpp"
 
@@ -47,14 +48,13 @@ public:
     // The hot path: a window mapping in extended precision, a bounds check, a byte store.
     // One form for every window: (coordinate - origin) * scale, a rounding, the clip.
     void plot_point(float x, float y, Place where) {
-        const long column =
-            lrintl((static_cast<long double>(x) - column_origin_) * static_cast<long double>(column_scale_));
-        const long row = lrintl((static_cast<long double>(y) - row_origin_) * static_cast<long double>(row_scale_));
-        // Compared unsigned, as long: a negative position, and lrintl's LONG_MIN for a huge
-        // or NaN value, fall outside with the positions past the edge. The text mode has
-        // no pixels (width and height 0), so its refusal is found on that rare path too.
-        if (static_cast<unsigned long>(column) >= static_cast<unsigned long>(width_) ||
-            static_cast<unsigned long>(row) >= static_cast<unsigned long>(height_)) [[unlikely]] {
+        const std::int64_t column = window_position(x, column_origin_, column_scale_);
+        const std::int64_t row = window_position(y, row_origin_, row_scale_);
+        // Compared unsigned: a negative position, and INT64_MIN for a huge or NaN value,
+        // fall outside with the positions past the edge. The text mode has no pixels (width
+        // and height 0), so its refusal is found on that rare path too.
+        if (static_cast<std::uint64_t>(column) >= static_cast<std::uint64_t>(width_) ||
+            static_cast<std::uint64_t>(row) >= static_cast<std::uint64_t>(height_)) [[unlikely]] {
             if (mode_.number == text_mode_number) fail(illegal_function_call, where);
             graphics_column_ = column;
             graphics_row_ = row;
@@ -80,8 +80,8 @@ public:
     [[nodiscard]] bool has_window() const { return has_window_; }
     [[nodiscard]] double scale_x() const { return sx_; }
     [[nodiscard]] double scale_y() const { return sy_; }
-    [[nodiscard]] long graphics_column() const { return graphics_column_; }
-    [[nodiscard]] long graphics_row() const { return graphics_row_; }
+    [[nodiscard]] std::int64_t graphics_column() const { return graphics_column_; }
+    [[nodiscard]] std::int64_t graphics_row() const { return graphics_row_; }
     [[nodiscard]] pc::Machine& machine() { return machine_; }
 
 private:
@@ -126,8 +126,8 @@ private:
     float column_origin_ = 0, row_origin_ = 0;
     double column_scale_ = 1, row_scale_ = 1;
 
-    long graphics_column_ = 0;
-    long graphics_row_ = 0;
+    std::int64_t graphics_column_ = 0;
+    std::int64_t graphics_row_ = 0;
     std::uint32_t random_state_ = 0x50000;
 };
 

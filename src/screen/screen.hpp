@@ -9,14 +9,14 @@
 #include <string_view>
 
 #include "screen/error_report.hpp"
+#include "screen/extended.hpp"
 #include "screen/key_text.hpp"
 #include "screen/runtime.hpp"
 
 namespace screen {
 
-// Values are singles; expressions are worked in extended precision.
+// Values are singles; expressions are worked in extended precision (extended.hpp).
 using Single = float;
-using Extended = long double;
 
 // The calls made for every point take their Place by value: a pointer in a register, kept
 // out of memory until an error report needs it.
@@ -47,10 +47,10 @@ inline void print_line(std::string_view text) { program_runtime().print_line(tex
 // ---- numeric helpers
 
 // To the nearest integer, ties to even; out of range (or NaN) is the run-time error
-// "Overflow". lrintl, not nearbyintl: it costs no floating-point environment round trip.
+// "Overflow".
 template <typename Integer>
 [[nodiscard]] Integer nearest_integer(Extended value, Place where) {
-    const long rounded = lrintl(value);  // LONG_MIN for NaN and values beyond long
+    const std::int64_t rounded = nearest_int64(value);  // INT64_MIN for NaN and values beyond it
     if (rounded < std::numeric_limits<Integer>::min() || rounded > std::numeric_limits<Integer>::max()) [[unlikely]]
         program_runtime().fail(overflow_message, where);
     return static_cast<Integer>(rounded);
@@ -62,10 +62,10 @@ template <typename Integer>
     return nearest_integer<std::int32_t>(value, where);
 }
 // Toward minus infinity, to a whole number.
-[[nodiscard]] inline Extended floor_of(Extended value) { return std::floor(value); }
-[[nodiscard]] inline Extended sine(Extended radians) { return std::sin(radians); }
-[[nodiscard]] inline Extended cosine(Extended radians) { return std::cos(radians); }
-[[nodiscard]] inline Extended absolute(Extended value) { return std::fabs(value); }
+[[nodiscard]] inline Extended floor_of(Extended value) { return floor_extended(value); }
+[[nodiscard]] inline Extended sine(Extended radians) { return sine_extended(radians); }
+[[nodiscard]] inline Extended cosine(Extended radians) { return cosine_extended(radians); }
+[[nodiscard]] inline Extended absolute(Extended value) { return absolute_extended(value); }
 // The absolute value of a single is exact, so it needs no trip through extended precision.
 [[nodiscard]] inline Single absolute(Single value) { return std::fabs(value); }
 // Truncating division; the remainder takes the dividend's sign. Divisor 0 is the

@@ -13,7 +13,7 @@ void place_corner(Single frame_phase) {
 }
 
 void draw_frame(Single frame_phase) {
-    for (corner_index = 1; corner_index <= corner_count; corner_index = static_cast<Single>(corner_index + 1.0L)) {  // NOLINT(clang-analyzer-security.FloatLoopCounter): the program counts its corners in a single
+    for (corner_index = 1; corner_index <= corner_count; corner_index = static_cast<Single>(Extended{corner_index} + 1)) {  // NOLINT(clang-analyzer-security.FloatLoopCounter): the program counts its corners in a single
         place_corner(frame_phase);
         plot_point(static_cast<Single>(Extended{corner_x[to_int16(corner_index)]} * aspect_scale),
                    static_cast<Single>(Extended{corner_y[to_int16(corner_index)]} / aspect_scale));
@@ -33,7 +33,7 @@ void draw_frame(Single frame_phase) {
         corner = corner_for(random_unit());
         if (coloured) set_color(to_int16(corner));
         move_and_fold(corner, x, y);
-        count = static_cast<Single>(count + 1.0L);
+        count = static_cast<Single>(Extended{count} + 1);
         plot_point(static_cast<Single>(Extended{x} * aspect_scale), static_cast<Single>(Extended{y} / aspect_scale));
     } while (count != points_per_picture);
     point_x = x;

@@ -269,3 +269,34 @@ TEST_F(Keys, DuringTheStepsAreSeenAtTheNextFramesFirstCorner) {
 }
 
 }  // namespace
+
+namespace {
+
+// The corners are the one place trivora takes a sine and a cosine, and the builds' long
+// doubles compute them differently (the x87's glibc functions, to a few units of a
+// 64-bit last place; WebAssembly's 128-bit ones, rounded to 64 bits). Both store the
+// same single when the value lies farther from a single's rounding boundary than their
+// errors together, which this shows for every corner of all 10,000 frames.
+TEST(TrivoraCorners, EverySineAndCosineLiesFarFromASinglesRoundingBoundary) {
+    const auto margin_holds = [](long double value) {
+        const float single = static_cast<float>(value);
+        const long double below = (static_cast<long double>(single) + std::nextafter(single, -INFINITY)) / 2;
+        const long double above = (static_cast<long double>(single) + std::nextafter(single, INFINITY)) / 2;
+        const long double distance = std::min(std::fabs(value - below), std::fabs(value - above));
+        return distance > 0x1p-60L * std::fabs(value);
+    };
+    float phase = 0;
+    int checked = 0;
+    while (!(phase > 100)) {
+        for (int corner = 1; corner <= 3; ++corner) {
+            const auto angle = static_cast<float>((((corner + static_cast<long double>(phase)) * 2) * 3.14159f) / 3);
+            ASSERT_TRUE(margin_holds(std::cos(static_cast<long double>(angle)) * 0.5f)) << phase << ' ' << corner;
+            ASSERT_TRUE(margin_holds(std::sin(static_cast<long double>(angle)) * 0.5f)) << phase << ' ' << corner;
+            ++checked;
+        }
+        phase = static_cast<float>(static_cast<long double>(phase) + 0.01f);
+    }
+    EXPECT_EQ(checked, 3 * 10000);
+}
+
+}  // namespace

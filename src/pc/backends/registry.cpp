@@ -5,7 +5,9 @@
 #include <array>
 
 #include "pc/backends/headless.hpp"
+#if defined(RETROPC_HAVE_TERMINAL)
 #include "pc/backends/terminal/terminal.hpp"
+#endif
 #if defined(RETROPC_HAVE_WINDOW)
 #include "pc/backends/window/window.hpp"
 #endif
@@ -22,11 +24,16 @@ constexpr Factory start_window = make_window_display;
 #else
 constexpr Factory start_window = nullptr;
 #endif
+#if defined(RETROPC_HAVE_TERMINAL)
+constexpr Factory start_terminal = make_terminal_display;
+#else
+constexpr Factory start_terminal = nullptr;  // Node gives a program no raw mode
+#endif
 
 // In the order the default choice tries them.
 constexpr std::array<SettingOption<Factory>, 3> backends{{
     {"window", start_window},
-    {"terminal", make_terminal_display},
+    {"terminal", start_terminal},
     {"headless", start_headless},
 }};
 
@@ -34,7 +41,7 @@ constexpr std::array<SettingOption<Factory>, 3> backends{{
 std::unique_ptr<Display> default_display(const DisplayContext& context) {
     for (const auto& backend : backends) {
         if (backend.value == nullptr) continue;
-        if (backend.value == make_terminal_display && !(context.stdin_is_terminal && context.stdout_is_terminal)) continue;
+        if (backend.value == start_terminal && !(context.stdin_is_terminal && context.stdout_is_terminal)) continue;
         try {
             return backend.value(context);
         } catch (const DisplayError&) {
@@ -50,7 +57,8 @@ std::unique_ptr<Display> make_display(const DisplayContext& context) {
     if (!context.settings->display) return default_display(context);
     const Factory factory = parse_choice<Factory>("RETROPC_DISPLAY", *context.settings->display, backends);
     if (factory == nullptr) {
-        throw DisplayError("RETROPC_DISPLAY=window: this build has no window backend (it needs libsdl2-dev)");
+        const std::string name = ascii_lowercase(*context.settings->display);
+        throw DisplayError("RETROPC_DISPLAY=" + name + ": this build has no " + name + " display");
     }
     return factory(context);
 }
