@@ -1,11 +1,14 @@
-// The one small interface every backend implements: show the monitor, hand over what
-// was typed into it, wait for events. What a mode is stays the core's business.
+// The one small interface every backend implements: show the monitor, hand over what is
+// typed into it as a source of keys like any other, wait for events. What a mode is stays
+// the core's business.
 #pragma once
 
 #include <chrono>
+#include <memory>
+#include <span>
 #include <stdexcept>
 
-#include "pc/key_queue.hpp"
+#include "pc/input_source.hpp"
 #include "pc/monitor.hpp"
 
 namespace pc {
@@ -13,9 +16,8 @@ namespace pc {
 using Clock = std::chrono::steady_clock;
 
 struct DisplayEvents {
-    bool quit = false;         // the user closed the display: the program ends, status 0
-    bool interrupted = false;  // Ctrl+C reached the display: the program ends, status 130
-    int print_screens = 0;     // Print Screen presses: each writes a snapshot
+    bool quit = false;      // the user closed the display: the program ends, status 0
+    int print_screens = 0;  // Print Screen presses: each writes a snapshot
 };
 
 class Display {
@@ -26,13 +28,16 @@ public:
     virtual void show_mode(const MonitorMode& mode) = 0;
     // Called at most once a refresh, only when the picture changed; must not block on vsync.
     virtual void present(const Monitor& monitor) = 0;
-    // Keys typed into the display and platform events; never waits.
-    virtual DisplayEvents poll(KeyQueue& keys) = 0;
-    // Whether keys can still come from the display itself (a window can be typed into).
-    [[nodiscard]] virtual bool feeds_keys() const = 0;
-    // Sleeps until the display has an event, `input_fd` (when not -1) is readable, or the
+    // The keys typed into the display itself, as a source; taken once, at the start.
+    // Nothing when none can be (a terminal's come from the core's terminal source).
+    [[nodiscard]] virtual std::unique_ptr<InputSource> keyboard() { return nullptr; }
+    // Whether a person sees it (and so may go on typing after a script or a pipe).
+    [[nodiscard]] virtual bool seen() const { return true; }
+    // Platform events (closing, Print Screen); never waits.
+    virtual DisplayEvents poll() = 0;
+    // Sleeps until the display has an event, one of `input_fds` is readable, or the
     // deadline passes.
-    virtual void wait_for_event(int input_fd, Clock::time_point deadline) = 0;
+    virtual void wait_for_event(std::span<const int> input_fds, Clock::time_point deadline) = 0;
     // Hands the screen back; called once on every way the program ends.
     virtual void restore() noexcept = 0;
 };

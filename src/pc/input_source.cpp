@@ -134,6 +134,27 @@ private:
     TerminalKeyParser parser_;
 };
 
+class TypedSource final : public InputSource {
+public:
+    explicit TypedSource(std::string bytes) : bytes_(std::move(bytes)) {}
+
+    PollResult poll(KeyQueue& keys) override {
+        if (bytes_.empty()) return PollResult::keys_as_available;
+        TerminalKeyParser parser;
+        TerminalInput input = parser.feed(bytes_, std::chrono::steady_clock::now());
+        const TerminalInput rest = parser.flush();
+        bytes_.clear();
+        for (const Key& key : input.keys) keys.push(key);
+        for (const Key& key : rest.keys) keys.push(key);
+        return input.interrupt || rest.interrupt ? PollResult::interrupt : PollResult::keys_as_available;
+    }
+    [[nodiscard]] int wait_fd() const override { return -1; }
+    [[nodiscard]] bool ended() const override { return bytes_.empty(); }
+
+private:
+    std::string bytes_;
+};
+
 class NoSource final : public InputSource {
 public:
     PollResult poll(KeyQueue&) override { return PollResult::keys_as_available; }
@@ -149,5 +170,6 @@ std::unique_ptr<InputSource> make_script_source(std::vector<ScriptItem> items) {
 std::unique_ptr<InputSource> make_stream_source(int fd) { return std::make_unique<StreamSource>(fd); }
 std::unique_ptr<InputSource> make_terminal_source(int fd) { return std::make_unique<TerminalSource>(fd); }
 std::unique_ptr<InputSource> make_no_source() { return std::make_unique<NoSource>(); }
+std::unique_ptr<InputSource> make_typed_source(std::string bytes) { return std::make_unique<TypedSource>(std::move(bytes)); }
 
 }  // namespace pc

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "pc/key_queue.hpp"
@@ -42,5 +43,8 @@ public:
 [[nodiscard]] std::unique_ptr<InputSource> make_terminal_source(int fd);
 // Nothing at all (standard input closed).
 [[nodiscard]] std::unique_ptr<InputSource> make_no_source();
+// Bytes a terminal sent before its source started (read while it was being asked what it
+// can show), read as that source would have read them.
+[[nodiscard]] std::unique_ptr<InputSource> make_typed_source(std::string bytes);
 
 }  // namespace pc

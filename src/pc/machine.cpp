@@ -35,16 +35,27 @@ std::string standard_output_fault() {
 
 }  // namespace
 
+namespace {
+
+std::vector<std::unique_ptr<InputSource>> with_display_keyboard(std::vector<std::unique_ptr<InputSource>> people,
+                                                                Display& display) {
+    // Keys typed into the display before the rest: a terminal's are the ones it read
+    // while it was being asked what it can show.
+    if (auto keyboard = display.keyboard()) people.insert(people.begin(), std::move(keyboard));
+    return people;
+}
+
+}  // namespace
+
 Machine::Machine(std::string program_name, Settings settings, ProcessStreams streams, std::unique_ptr<Display> display,
-                 std::unique_ptr<InputSource> source)
+                 std::unique_ptr<InputSource> typed_ahead, std::vector<std::unique_ptr<InputSource>> people)
     : program_name_(std::move(program_name)),
       settings_(std::move(settings)),
       streams_(streams),
       display_(std::move(display)),
-      source_(std::move(source)),
+      sources_(std::move(typed_ahead), with_display_keyboard(std::move(people), *display_)),
       monitor_(settings_.adapter) {
-    if (!source_) source_ = make_no_source();
-    source_->start(keys_);
+    sources_.start(keys_);
     if (settings_.pixels_per_second) {
         draw_period_ = std::clamp<std::int64_t>(static_cast<std::int64_t>(*settings_.pixels_per_second / 100), 1,
                                                 calls_between_clock_checks);
@@ -218,14 +229,14 @@ void Machine::present_if_changed() {
 
 void Machine::reset_check_countdown() {
     check_period_ = static_cast<std::int64_t>(
-        std::min<std::uint64_t>(calls_between_clock_checks, source_->checks_until_release()));
+        std::min<std::uint64_t>(calls_between_clock_checks, sources_.checks_until_release()));
     check_countdown_ = check_period_;
 }
 
 // Tells the source how many empty checks were made since the countdown was last set.
 void Machine::settle_empty_checks() {
     const auto made = check_period_ - std::max<std::int64_t>(check_countdown_, 0);
-    if (made > 0) source_->on_empty_checks(static_cast<std::uint64_t>(made), keys_);
+    if (made > 0) sources_.on_empty_checks(static_cast<std::uint64_t>(made), keys_);
     check_countdown_ = check_period_;
 }
 
@@ -238,18 +249,12 @@ bool Machine::on_check_countdown() {
 }
 
 void Machine::poll_sources() {
-    if (source_->poll(keys_) == PollResult::interrupt) exit(130);
-    if (settings_.key_script) {
-        KeyQueue ignored;  // a script is the only source of keys
-        handle(display_->poll(ignored));
-    } else {
-        handle(display_->poll(keys_));
-    }
+    if (sources_.poll(keys_) == PollResult::interrupt) exit(130);
+    handle(display_->poll());
 }
 
 void Machine::handle(DisplayEvents events) {
     for (int i = 0; i < events.print_screens; ++i) write_print_screen();
-    if (events.interrupted) exit(130);
     if (events.quit) exit(0);
 }
 
@@ -266,17 +271,17 @@ std::optional<Key> Machine::wait_key() {
     settle_empty_checks();
     for (;;) {
         if (!keys_.empty()) break;
-        source_->on_waiting_read(keys_);
+        sources_.on_waiting_read(keys_);
         if (!keys_.empty()) break;
         poll_sources();
         if (!keys_.empty()) break;
-        if (source_->ended() && !display_->feeds_keys()) {
+        if (sources_.ended()) {
             reset_check_countdown();
             return std::nullopt;
         }
         present_if_changed();
         std::fflush(stdout);  // what was written before the wait is seen before it
-        display_->wait_for_event(source_->wait_fd(), Clock::now() + refresh_interval);
+        display_->wait_for_event(sources_.wait_fds(), Clock::now() + refresh_interval);
     }
     const auto key = keys_.pop();
     // What is already there (the rest of a pipe, keys typed ahead) is for the next check.
@@ -293,7 +298,7 @@ void Machine::discard_keys() {
     keys_.clear();
 }
 
-bool Machine::input_ended() const { return keys_.empty() && source_->ended() && !display_->feeds_keys(); }
+bool Machine::input_ended() const { return keys_.empty() && sources_.ended(); }
 
 bool Machine::input_is_piped() const { return !streams_.stdin_is_terminal && !settings_.key_script; }
 

@@ -9,11 +9,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "pc/display.hpp"
 #include "pc/framebuffer.hpp"
 #include "pc/input_source.hpp"
 #include "pc/key_queue.hpp"
+#include "pc/key_sources.hpp"
 #include "pc/monitor.hpp"
 #include "pc/settings.hpp"
 #include "pc/text_screen.hpp"
@@ -28,8 +30,10 @@ struct ProcessStreams {
 
 class Machine {
 public:
+    // `typed_ahead`: a key script, a pipe or a file, or null; `people`: where people type
+    // (the terminal). The display adds the keys typed into it.
     Machine(std::string program_name, Settings settings, ProcessStreams streams, std::unique_ptr<Display> display,
-            std::unique_ptr<InputSource> source);
+            std::unique_ptr<InputSource> typed_ahead, std::vector<std::unique_ptr<InputSource>> people = {});
     Machine(const Machine&) = delete;
     Machine& operator=(const Machine&) = delete;
 
@@ -145,7 +149,7 @@ private:
     ProcessStreams streams_;
     std::unique_ptr<Display> display_;
     KeyQueue keys_;
-    std::unique_ptr<InputSource> source_;
+    KeySources sources_;
 
     Monitor monitor_;
     std::uint64_t graphics_mode_sets_ = 0;

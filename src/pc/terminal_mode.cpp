@@ -63,7 +63,8 @@ void enter_raw_mode(int fd) {
     settings.c_cc[VTIME] = 0;
     saved_terminal.raw_settings = settings;
     install_restoring_signal_handlers();
-    if (::tcsetattr(fd, TCSAFLUSH, &settings) == 0) saved_terminal.raw = true;
+    // TCSANOW, never TCSAFLUSH: keys typed before the program read them are kept.
+    if (::tcsetattr(fd, TCSANOW, &settings) == 0) saved_terminal.raw = true;
 }
 
 void reenter_raw_mode() noexcept {

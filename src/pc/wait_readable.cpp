@@ -6,10 +6,10 @@
 
 namespace pc {
 
-bool wait_readable(std::initializer_list<int> fds, std::chrono::steady_clock::time_point deadline) {
+bool wait_readable(std::span<const int> fds, std::chrono::steady_clock::time_point deadline) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return false;
-    std::array<pollfd, 4> watched{};
+    std::array<pollfd, 8> watched{};
     nfds_t count = 0;
     for (const int fd : fds) {
         if (fd >= 0 && count < watched.size()) watched[count++] = {fd, POLLIN, 0};

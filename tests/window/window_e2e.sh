@@ -46,15 +46,14 @@ cp "$bin_dir"/*.BGI .
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-# Starts a program on the window with standard input fed from a FIFO that stays open, so
-# that keys come from the window; sets `pid`.
+# Starts a program on the window, `typed_first` typed ahead on standard input (a file, so
+# that its end comes at once and the keys typed into the window follow); without a
+# controlling terminal, as a desktop starts it. Sets `pid`.
 start() {
     local program=$1 typed_first=$2
     shift 2
-    rm -f in.fifo && mkfifo in.fifo
-    { printf '%s' "$typed_first"; exec sleep 120; } >in.fifo 2>/dev/null &
-    pids+=($!)
-    env RETROPC_DISPLAY=window "$@" "$bin_dir/$program" <in.fifo >"$program.out" 2>"$program.err" &
+    printf '%s' "$typed_first" >"$program.in"
+    setsid env RETROPC_DISPLAY=window "$@" "$bin_dir/$program" <"$program.in" >"$program.out" 2>"$program.err" &
     pid=$!
     pids+=("$pid")
 }

@@ -29,11 +29,27 @@ void finish_at_exit() {
 
 bool descriptor_open(int fd) { return ::fcntl(fd, F_GETFD) != -1 || errno != EBADF; }
 
-std::unique_ptr<InputSource> choose_source(const Settings& settings, const ProcessStreams& streams) {
+// Typed ahead: the key script when there is one (standard input is not read then), else
+// standard input when it is a pipe or a file.
+std::unique_ptr<InputSource> typed_ahead_source(const Settings& settings, const ProcessStreams& streams) {
     if (settings.key_script) return make_script_source(*settings.key_script);
-    if (streams.stdin_is_terminal) return make_terminal_source(STDIN_FILENO);
-    if (descriptor_open(STDIN_FILENO)) return make_stream_source(STDIN_FILENO);
-    return make_no_source();
+    if (!streams.stdin_is_terminal && descriptor_open(STDIN_FILENO)) return make_stream_source(STDIN_FILENO);
+    return nullptr;
+}
+
+// The terminal a person types at: standard input when it is one, else the program's
+// controlling terminal, where a display a person looks at can be typed at after the
+// script or the pipe. Headless, a run ends with its script.
+std::vector<std::unique_ptr<InputSource>> people_sources(const Settings& settings, const ProcessStreams& streams,
+                                                         const Display& display) {
+    std::vector<std::unique_ptr<InputSource>> people;
+    if (streams.stdin_is_terminal && !settings.key_script) {
+        people.push_back(make_terminal_source(STDIN_FILENO));
+    } else if (display.seen()) {
+        const int terminal = ::open("/dev/tty", O_RDONLY | O_NOCTTY | O_CLOEXEC);
+        if (terminal >= 0) people.push_back(make_terminal_source(terminal));
+    }
+    return people;
 }
 
 std::string this_program_name() {
@@ -50,8 +66,10 @@ Machine& machine() {
             const ProcessStreams streams{::isatty(STDIN_FILENO) == 1, ::isatty(STDOUT_FILENO) == 1};
             auto display = make_display(DisplayContext{name, &settings, process_environment(), streams.stdin_is_terminal,
                                                        streams.stdout_is_terminal});
-            auto source = choose_source(settings, streams);
-            auto* booted = new Machine(name, settings, streams, std::move(display), std::move(source));
+            auto typed_ahead = typed_ahead_source(settings, streams);
+            auto people = people_sources(settings, streams, *display);
+            auto* booted =
+                new Machine(name, settings, streams, std::move(display), std::move(typed_ahead), std::move(people));
             booted_machine = booted;
             std::atexit(finish_at_exit);
             return booted;

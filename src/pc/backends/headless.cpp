@@ -11,9 +11,11 @@ class HeadlessDisplay final : public Display {
 public:
     void show_mode(const MonitorMode&) override {}
     void present(const Monitor&) override {}
-    DisplayEvents poll(KeyQueue&) override { return {}; }
-    [[nodiscard]] bool feeds_keys() const override { return false; }
-    void wait_for_event(int input_fd, Clock::time_point deadline) override { wait_readable({input_fd}, deadline); }
+    [[nodiscard]] bool seen() const override { return false; }
+    DisplayEvents poll() override { return {}; }
+    void wait_for_event(std::span<const int> input_fds, Clock::time_point deadline) override {
+        wait_readable(input_fds, deadline);
+    }
     void restore() noexcept override {}
 };
 

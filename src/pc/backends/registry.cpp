@@ -37,11 +37,12 @@ constexpr std::array<SettingOption<Factory>, 3> backends{{
     {"headless", start_headless},
 }};
 
-// A window where one opens, else the terminal when standard output is one, else nothing shown.
+// A window where one opens, else the terminal when standard output is one (standard input
+// may be a pipe), else nothing shown.
 std::unique_ptr<Display> default_display(const DisplayContext& context) {
     for (const auto& backend : backends) {
         if (backend.value == nullptr) continue;
-        if (backend.value == start_terminal && !(context.stdin_is_terminal && context.stdout_is_terminal)) continue;
+        if (backend.value == start_terminal && !context.stdout_is_terminal) continue;
         try {
             return backend.value(context);
         } catch (const DisplayError&) {

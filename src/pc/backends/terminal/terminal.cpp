@@ -159,18 +159,10 @@ public:
         send_if_due(Clock::now());
     }
 
-    DisplayEvents poll(KeyQueue& keys) override {
-        DisplayEvents events;
-        if (!typed_.empty()) {
-            // Keys typed while the terminal was being asked: they were typed first.
-            TerminalKeyParser parser;
-            TerminalInput input = parser.feed(typed_, Clock::now());
-            const TerminalInput rest = parser.flush();
-            input.keys.insert(input.keys.end(), rest.keys.begin(), rest.keys.end());
-            for (const Key& key : input.keys) keys.push(key);
-            events.interrupted = input.interrupt || rest.interrupt;
-            typed_.clear();
-        }
+    // Keys typed while the terminal was being asked: they were typed first.
+    [[nodiscard]] std::unique_ptr<InputSource> keyboard() override { return make_typed_source(std::move(typed_)); }
+
+    DisplayEvents poll() override {
         if (continued != 0) {
             continued = 0;
             if (in_graphics_) {
@@ -187,16 +179,14 @@ public:
             }
         }
         send_if_due(Clock::now());
-        return events;
+        return {};
     }
 
-    [[nodiscard]] bool feeds_keys() const override { return false; }
-
-    void wait_for_event(int input_fd, Clock::time_point deadline) override {
+    void wait_for_event(std::span<const int> input_fds, Clock::time_point deadline) override {
         if (dirty_ && in_graphics_) deadline = std::min(deadline, last_send_ + frame_interval);
         // A resize or a continue interrupts the wait, so the redraw is not late.
         if (resized != 0 || continued != 0) return;
-        wait_readable({input_fd}, deadline);
+        wait_readable(input_fds, deadline);
     }
 
     void restore() noexcept override {

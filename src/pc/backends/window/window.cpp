@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <condition_variable>
 #include <cstdio>
@@ -286,7 +287,6 @@ public:
             error = mailbox_.open_error;
         }
         if (!error.empty()) throw DisplayError("window: " + error);
-        open_ = true;
     }
 
     void present(const Monitor& monitor) override {
@@ -300,25 +300,31 @@ public:
         wake_locked();
     }
 
-    DisplayEvents poll(KeyQueue& keys) override {
+    [[nodiscard]] std::unique_ptr<InputSource> keyboard() override;
+
+    DisplayEvents poll() override {
         std::lock_guard lock(mailbox_.mutex);
-        for (const Key key : mailbox_.keys) keys.push(key);
-        mailbox_.keys.clear();
         DisplayEvents events{.quit = mailbox_.quit, .print_screens = mailbox_.print_screens};
         mailbox_.print_screens = 0;
-        if (mailbox_.signalled) {
-            std::array<char, 64> drained;
-            while (::read(signal_read_, drained.data(), drained.size()) > 0) {
-            }
-            mailbox_.signalled = false;
-        }
+        drain_signal_locked();
         return events;
     }
 
-    [[nodiscard]] bool feeds_keys() const override { return open_; }
+    // Keys typed into the window since the last call.
+    void take_keys(KeyQueue& keys) {
+        std::lock_guard lock(mailbox_.mutex);
+        for (const Key key : mailbox_.keys) keys.push(key);
+        mailbox_.keys.clear();
+        drain_signal_locked();
+    }
+    [[nodiscard]] int signal_fd() const { return signal_read_; }
 
-    void wait_for_event(int input_fd, Clock::time_point deadline) override {
-        wait_readable({signal_read_, input_fd}, deadline);
+    void wait_for_event(std::span<const int> input_fds, Clock::time_point deadline) override {
+        std::array<int, 8> fds{};
+        fds[0] = signal_read_;
+        const std::size_t count = std::min(input_fds.size(), fds.size() - 1);
+        std::copy_n(input_fds.begin(), count, fds.begin() + 1);
+        wait_readable(std::span<const int>(fds.data(), count + 1), deadline);
     }
 
     void restore() noexcept override {
@@ -334,7 +340,6 @@ public:
             thread_.detach();  // only a thread joining itself fails; the exit must go on
         }
         close_pipe();
-        open_ = false;
     }
 
 private:
@@ -348,6 +353,14 @@ private:
         SDL_Event event{};
         event.type = wake_event_;
         if (SDL_PushEvent(&event) == 1) mailbox_.wake_pushed = true;
+    }
+
+    void drain_signal_locked() {
+        if (!mailbox_.signalled) return;
+        std::array<char, 64> drained;
+        while (::read(signal_read_, drained.data(), drained.size()) > 0) {
+        }
+        mailbox_.signalled = false;
     }
 
     void close_pipe() {
@@ -503,9 +516,26 @@ private:
     Uint32 wake_event_ = 0;  // written before the thread reports it started
     int signal_read_ = -1;
     int signal_write_ = -1;
-    bool open_ = false;      // the program's view: the window is shown
     Frame spare_;            // the program's buffer for the next frame
 };
+
+// The keys typed into the window: a source like the terminal or a script. A window can
+// always be typed into while it stands, so its input never ends.
+class WindowKeys final : public InputSource {
+public:
+    explicit WindowKeys(WindowDisplay& window) : window_(window) {}
+    PollResult poll(KeyQueue& keys) override {
+        window_.take_keys(keys);
+        return PollResult::keys_as_available;
+    }
+    [[nodiscard]] int wait_fd() const override { return window_.signal_fd(); }
+    [[nodiscard]] bool ended() const override { return false; }
+
+private:
+    WindowDisplay& window_;
+};
+
+std::unique_ptr<InputSource> WindowDisplay::keyboard() { return std::make_unique<WindowKeys>(*this); }
 
 }  // namespace
 

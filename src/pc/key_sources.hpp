@@ -1,0 +1,45 @@
+// Every source of keys as one: what was typed ahead (a key script, a pipe or a file)
+// comes first, then what people type (at the terminal, into the window or the page). Keys
+// people type meanwhile are read, so that Ctrl+C works, and held until the typed-ahead
+// input is used up. The input ends only when that is used up and nobody can type any more.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "pc/input_source.hpp"
+
+namespace pc {
+
+class KeySources {
+public:
+    // `typed_ahead` may be null: nothing was typed ahead.
+    KeySources(std::unique_ptr<InputSource> typed_ahead, std::vector<std::unique_ptr<InputSource>> people);
+
+    void start(KeyQueue& keys);
+    // Moves what is available now into the queue; never waits. Ctrl+C at a terminal is an
+    // interrupt.
+    PollResult poll(KeyQueue& keys);
+    // The descriptors a wait should wake for.
+    [[nodiscard]] std::vector<int> wait_fds() const;
+    // No key will ever come again.
+    [[nodiscard]] bool ended() const;
+
+    // A key script's waits count empty checks and end at a waiting read.
+    void on_empty_checks(std::uint64_t count, KeyQueue& keys) { typed_ahead_->on_empty_checks(count, keys); }
+    [[nodiscard]] std::uint64_t checks_until_release() const { return typed_ahead_->checks_until_release(); }
+    void on_waiting_read(KeyQueue& keys) { typed_ahead_->on_waiting_read(keys); }
+    // A script still holds keys back for a number of checks.
+    [[nodiscard]] bool script_wait_pending() const {
+        return typed_ahead_->checks_until_release() != std::numeric_limits<std::uint64_t>::max();
+    }
+
+private:
+    std::unique_ptr<InputSource> typed_ahead_;
+    std::vector<std::unique_ptr<InputSource>> people_;
+    KeyQueue held_;  // typed by people before the typed-ahead input was used up
+};
+
+}  // namespace pc
