@@ -207,7 +207,9 @@ void Runtime::fail(std::string_view message, Place where) {
         (void)machine_.wait_key();
         line_break();
     }
-    end_program();
+    // Status 1, not 0: a run that failed must not tell a calling script it succeeded.
+    machine_.set_text_mode();
+    machine_.exit(1);
 }
 
 }  // namespace screen

@@ -42,6 +42,10 @@ public:
         return static_cast<float>(random_state_) / 16777216.0f;
     }
     [[noreturn]] void end_program();
+    // A poll that waits for a key it can never get (the input ended) ends as a line read does.
+    void end_if_no_key_can_come() {
+        if (machine_.input_ended()) end_of_input();
+    }
     // The run-time error report, then the end as `end_program`.
     [[noreturn]] [[gnu::cold]] void fail(std::string_view message, Place where);
 

@@ -43,6 +43,8 @@ inline void print_line(std::string_view text) { program_runtime().print_line(tex
 [[nodiscard]] inline KeyText read_key() { return program_runtime().read_key(); }
 [[nodiscard]] inline Single random_unit() { return program_runtime().random_unit(); }
 [[noreturn]] inline void end_program() { program_runtime().end_program(); }
+// At the end of the input (no key can ever come): "input ended", status 1.
+inline void end_if_no_key_can_come() { program_runtime().end_if_no_key_can_come(); }
 
 // ---- numeric helpers
 

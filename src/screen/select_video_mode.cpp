@@ -12,7 +12,7 @@ void select_video_mode(Single& screen_mode) {
     print_line("V - VGA");
     for (;;) {
         const KeyText menu_key = read_key();
-        if (text_equal(menu_key, "")) continue;
+        if (text_equal(menu_key, "")) { end_if_no_key_can_come(); continue; }  // the key could never come
         if (text_equal(menu_key, "c")) {
             screen_mode = 2;
         } else if (text_equal(menu_key, "e")) {

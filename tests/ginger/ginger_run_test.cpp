@@ -134,12 +134,21 @@ TEST(GingerMenu, IgnoresCapitalsOtherLettersArrowsAndFunctionKeys) {
 
 TEST(GingerMenu, AModeTheAdapterLacksIsReportedInTheTextMode) {
     const GingerRun run = run_ginger("v", "cga");
-    EXPECT_EQ(run.outcome.exit_status, 0);
+    EXPECT_EQ(run.outcome.exit_status, 1) << "a failed run says so";
     // The address names the mode switch in the menu's source.
     EXPECT_EQ(run.outcome.standard_output,
               menu_lines + "\nIllegal function call in module GINGER   at address 30F5:001D\n");
     EXPECT_EQ(run.outcome.standard_error, "");
     EXPECT_EQ(run.picture.pixels.width(), 0) << "no graphics mode was ever set: no snapshot";
+}
+
+TEST(GingerMenu, AScriptUsedUpAtTheMenuEndsTheRunWithInputEnded) {
+    for (const char* keys : {"", "V", "VC<wait:5000>E"}) {
+        const GingerRun run = run_ginger(keys);
+        EXPECT_EQ(run.outcome.exit_status, 1) << keys;
+        EXPECT_EQ(run.outcome.standard_error, "ginger: input ended\n") << keys;
+        EXPECT_EQ(run.outcome.standard_output, menu_lines) << keys;
+    }
 }
 
 }  // namespace

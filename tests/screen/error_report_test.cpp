@@ -57,11 +57,11 @@ TEST_P(TextModeInvalidCalls, AreReportedOnStandardOutput) {
                     Rig rig;
                     c.call(rig.runtime());
                 }),
-                ::testing::ExitedWithCode(0), expected);
+                ::testing::ExitedWithCode(1), expected);
 }
 
 // In a graphics mode the report is drawn on the screen (the snapshot shows it), then the
-// text mode comes back and the program ends with status 0.
+// text mode comes back and the program ends with status 1: the run failed.
 TEST_P(GraphicsModeInvalidCalls, AreDrawnOnTheScreen) {
     const InvalidCall& c = GetParam();
     const auto shot = std::filesystem::temp_directory_path() / ("report-" + std::to_string(::getpid()) + ".png");
@@ -70,7 +70,7 @@ TEST_P(GraphicsModeInvalidCalls, AreDrawnOnTheScreen) {
                     rig.runtime().set_screen_mode(static_cast<std::int16_t>(c.mode), here);
                     c.call(rig.runtime());
                 }),
-                ::testing::ExitedWithCode(0), "^$");
+                ::testing::ExitedWithCode(1), "^$");
     std::ifstream in(shot, std::ios::binary);
     const auto image = pc::decode_png({std::istreambuf_iterator<char>(in), {}});
     std::filesystem::remove(shot);
@@ -125,7 +125,7 @@ TEST(ErrorReportDeathTest, AtATerminalItAsksForAKeyAfterAPause) {
                     Rig rig("q", at_a_terminal());
                     rig.runtime().set_screen_mode(1, here);
                 }),
-                ::testing::ExitedWithCode(0), expected);
+                ::testing::ExitedWithCode(1), expected);
 }
 
 }  // namespace

@@ -125,7 +125,7 @@ resized_picture() {
 run_case "a resize, then a key" "RETROPC_DISPLAY=terminal ./binomap" 0 "$binomap_drawn" resized_picture
 
 error_shown='wait_for "screen_text | grep -qi vga" && t send-keys -t e2e v && wait_for "screen_text | grep -q \"any key\""'
-run_case "the run-time error report" "RETROPC_DISPLAY=terminal RETROPC_ADAPTER=cga ./ginger" any "$error_shown" 'sleep 0.8; t send-keys -t e2e x'  # keys typed in its pause are dropped
+run_case "the run-time error report" "RETROPC_DISPLAY=terminal RETROPC_ADAPTER=cga ./ginger" 1 "$error_shown" 'sleep 0.8; t send-keys -t e2e x'  # keys typed in its pause are dropped
 run_case "the default display, in a terminal" "env -u RETROPC_DISPLAY -u DISPLAY -u WAYLAND_DISPLAY ./binomap" 0 "$binomap_drawn" 't send-keys -t e2e x'
 
 # trivora's banner, prompt and menu are text on the normal screen; the frames are blocks.

@@ -161,4 +161,14 @@ TEST_F(Trivora, EntriesOutOfRangeOrNotNumbersAreAskedAgain) {
     EXPECT_EQ(differences(picture(), last_frame(vga, 3), vga), 0u);
 }
 
+// A script used up at the menu: its key can never come, so the run ends as a read at the
+// end of the input does, rather than polling for ever.
+TEST_F(Trivora, AScriptUsedUpAtTheMenuEndsTheRunWithInputEnded) {
+    const Outcome outcome = run("1e3<Enter>", vga);
+    ASSERT_FALSE(outcome.timed_out);
+    EXPECT_EQ(outcome.exit_status, 1);
+    EXPECT_EQ(outcome.standard_error, "trivora: input ended\n");
+    EXPECT_EQ(outcome.standard_output, banner + "? 1e3\n" + menu);
+}
+
 }  // namespace
