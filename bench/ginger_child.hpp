@@ -5,12 +5,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
+#include <thread>
 #include <string>
+#include <vector>
 
 #include "ginger/ginger.hpp"
+#include "screen/screen.hpp"
 #include "pc/backends/boot.hpp"
 #include "timed_reporter.hpp"
 
@@ -28,7 +33,7 @@ namespace bench_support {
         if (::write(report, &ready, 1) != 1) ::_exit(3);
         for (;;) {
             ginger::plot_next_point();
-            if (!screen::text_equal(screen::read_key(), "")) pc::machine().exit(0);
+            if (!screen::text_equal(screen::read_key(), "")) screen::end_program();  // as ginger ends
         }
     }
     const auto start = std::chrono::steady_clock::now();
@@ -40,6 +45,46 @@ namespace bench_support {
         std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
     if (::write(report, &nanoseconds, sizeof nanoseconds) != sizeof nanoseconds) ::_exit(3);
     pc::machine().exit(0);
+}
+
+// In the child: ginger itself, from its menu on; writes 'r' as the menu starts to poll.
+[[noreturn]] inline void run_ginger_menu_child(int report) {
+    (void)pc::machine();  // booted: the display stands
+    const char ready = 'r';
+    if (::write(report, &ready, 1) != 1) ::_exit(3);
+    ginger::run();
+}
+
+// The share of one core the process `pid` used, all its threads, over `seconds`.
+inline double core_share(pid_t pid, double seconds) {
+    const auto ticks = [pid] {
+        std::FILE* stat = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+        if (stat == nullptr) return -1.0;
+        char line[1024] = {};
+        const bool read = std::fgets(line, sizeof line, stat) != nullptr;
+        std::fclose(stat);
+        if (!read) return -1.0;
+        // The fields after the command's closing parenthesis; user and system time are 12 and 13 of them.
+        const char* rest = std::strrchr(line, ')');
+        unsigned long user = 0, system = 0;
+        if (rest == nullptr || std::sscanf(rest + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &user, &system) != 2) {
+            return -1.0;
+        }
+        return double(user + system);
+    };
+    const double before = ticks();
+    const auto start = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    const double after = ticks();
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (before < 0 || after < 0) return -1;
+    return (after - before) / double(::sysconf(_SC_CLK_TCK)) / elapsed;
+}
+
+// The share a process waiting at ginger's menu used, in percent, for the report.
+inline std::vector<double>& idle_shares() {
+    static std::vector<double> shares;
+    return shares;
 }
 
 inline bool read_all(int fd, void* data, std::size_t size) {
@@ -59,6 +104,12 @@ inline int wait_child(pid_t pid) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+// Each key's time to the child's end, in seconds, for the median.
+inline std::vector<double>& key_to_exit_times() {
+    static std::vector<double> times;
+    return times;
+}
+
 // Runs the benchmarks, then prints the display's throughput against headless and the
 // time from a key typed to the exit, beside their targets.
 inline int run_display_benchmarks(int argc, char** argv, const std::string& display, double throughput_target) {
@@ -71,8 +122,16 @@ inline int run_display_benchmarks(int argc, char** argv, const std::string& disp
         std::printf("ginger throughput, %s / headless: %.3f (target at least %.1f)\n", display.c_str(),
                     headless / shown, throughput_target);
     }
-    const double key = reporter.time_of("key_to_exit/iterations:10/manual_time");
-    if (key > 0) std::printf("key typed to exit: %.1f ms (target within 50 ms)\n", key);
+    if (auto& shares = idle_shares(); !shares.empty()) {
+        std::sort(shares.begin(), shares.end());
+        std::printf("ginger at its menu: %.2f%% of a core over 5 s (median of %zu; %.2f to %.2f; target at most 2%%)\n",
+                    shares[shares.size() / 2], shares.size(), shares.front(), shares.back());
+    }
+    if (auto& times = key_to_exit_times(); !times.empty()) {
+        std::sort(times.begin(), times.end());
+        std::printf("key typed to exit: median %.1f ms, %.1f to %.1f ms over %zu keys (target: median within 20 ms)\n",
+                    times[times.size() / 2] * 1e3, times.front() * 1e3, times.back() * 1e3, times.size());
+    }
     benchmark::Shutdown();
     return 0;
 }

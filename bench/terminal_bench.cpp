@@ -71,6 +71,7 @@ Child spawn(Display display, long steps) {
             // The one key is held back for good: the loop never stops.
             ::setenv("RETROPC_KEYS", "<wait:18446744073709551615>x", 1);
         }
+        if (steps < 0) bench_support::run_ginger_menu_child(pipe_fds[1]);
         bench_support::run_ginger_child(steps, pipe_fds[1]);
     }
     ::close(pipe_fds[1]);
@@ -158,7 +159,9 @@ void key_to_exit(benchmark::State& state) {
         const int status = wait_child(child.pid);
         const auto ended = Clock::now();
         if (status != 0) state.SkipWithError("the child failed");
-        state.SetIterationTime(std::chrono::duration<double>(ended - typed).count());
+        const double seconds = std::chrono::duration<double>(ended - typed).count();
+        state.SetIterationTime(seconds);
+        bench_support::key_to_exit_times().push_back(seconds);
         ::close(child.report);
         ::close(child.master);
     }
@@ -166,7 +169,34 @@ void key_to_exit(benchmark::State& state) {
 
 BENCHMARK_CAPTURE(ginger_throughput, headless, Display::headless)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ginger_throughput, terminal, Display::terminal)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(key_to_exit)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+// ginger waiting at its menu: the share of a core it uses while nothing happens.
+void idle_at_menu(benchmark::State& state) {
+    for (auto _ : state) {
+        Child child = spawn(Display::terminal, -1);
+        char ready = 0;
+        if (child.pid <= 0 || !read_all(child.report, &ready, 1)) {
+            state.SkipWithError("the child did not reach its menu");
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the first pictures are shown
+        long long written = 0;
+        TerminalReader reader(child.master, written);
+        const double share = bench_support::core_share(child.pid, 5.0);
+        ::kill(child.pid, SIGTERM);
+        wait_child(child.pid);
+        ::close(child.report);
+        ::close(child.master);
+        if (share < 0) {
+            state.SkipWithError("cannot read the child's times");
+            break;
+        }
+        state.SetIterationTime(5.0);
+        bench_support::idle_shares().push_back(share * 100);
+    }
+}
+
+BENCHMARK(idle_at_menu)->UseManualTime()->Iterations(3)->Unit(benchmark::kSecond);
+BENCHMARK(key_to_exit)->UseManualTime()->Iterations(21)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -26,6 +26,9 @@ public:
     [[nodiscard]] virtual int wait_fd() const = 0;
     // No key will ever come from this source again.
     [[nodiscard]] virtual bool ended() const = 0;
+    // Keys are there for a poll to take, known without a system call (a window's thread
+    // says so as it hands them over); false where only a poll can tell.
+    [[nodiscard]] virtual bool keys_handed_over() const { return false; }
     // The program made `count` non-waiting checks that found the queue empty.
     virtual void on_empty_checks(std::uint64_t /*count*/, KeyQueue& /*keys*/) {}
     // Empty checks left before held keys are released (the maximum when none are held).

@@ -36,3 +36,11 @@ bool KeySources::ended() const {
 }
 
 }  // namespace pc
+
+namespace pc {
+
+bool KeySources::keys_handed_over() const {
+    return std::any_of(people_.begin(), people_.end(), [](const auto& person) { return person->keys_handed_over(); });
+}
+
+}  // namespace pc

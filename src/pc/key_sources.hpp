@@ -26,6 +26,8 @@ public:
     [[nodiscard]] std::vector<int> wait_fds() const;
     // No key will ever come again.
     [[nodiscard]] bool ended() const;
+    // Someone handed keys over that a poll would take now (see InputSource).
+    [[nodiscard]] bool keys_handed_over() const;
 
     // A key script's waits count empty checks and end at a waiting read.
     void on_empty_checks(std::uint64_t count, KeyQueue& keys) { typed_ahead_->on_empty_checks(count, keys); }

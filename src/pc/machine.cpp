@@ -19,6 +19,8 @@ namespace {
 
 // The clock is looked at only every so many calls, so a call costs a decrement.
 constexpr std::int64_t calls_between_clock_checks = 4096;
+// Key checks that find nothing for this long with nothing else happening sleep.
+constexpr auto idle_after = 3 * refresh_interval;
 // Keys read ahead from a pipe at once; the rest waits in the pipe.
 constexpr std::size_t read_ahead_limit = std::size_t(1) << 20;
 
@@ -80,10 +82,19 @@ void Machine::set_graphics_mode(VideoMode mode) {
 
 void Machine::set_text_mode() {
     if (!monitor_.in_graphics_mode()) return;
+    leave_graphics_mode();
+    show_mode();
+}
+
+void Machine::leave_graphics_mode() {
     last_shown_ = monitor_.screen();
     last_shown_palette_ = monitor_.palette();
     monitor_.set_text_mode();
-    show_mode();
+}
+
+void Machine::end_in_text_mode(int status) {
+    if (monitor_.in_graphics_mode()) leave_graphics_mode();
+    exit(status);
 }
 
 // The display learns of the mode and is shown its first picture at once.
@@ -94,7 +105,7 @@ void Machine::show_mode() {
         write_stderr(program_name_ + ": " + error.what() + "\n");
         exit(2);
     }
-    screen_changed_ = true;
+    text_changed();
     present_if_changed();
 }
 
@@ -242,10 +253,35 @@ void Machine::settle_empty_checks() {
 
 bool Machine::on_check_countdown() {
     settle_empty_checks();
-    service(Clock::now());
+    const auto now = Clock::now();
+    // Keys typed into the window are taken at once, not at the next refresh.
+    if (sources_.keys_handed_over()) poll_sources();
+    service(now);
+    if (idle(now)) rest_until_next_refresh();
     reset_check_countdown();
     // This check found the queue empty; what arrived now is for the next one.
     return false;
+}
+
+// Key checks that found nothing, with nothing drawn, written or typed for a few refreshes:
+// a program waiting at a menu. Never while a script counts checks: its waits are in checks.
+bool Machine::idle(Clock::time_point now) {
+    const std::uint64_t activity = pixel_writes() + screen_changes_ + keys_.size();
+    if (activity != idle_activity_ || !keys_.empty() || sources_.script_wait_pending()) {
+        idle_activity_ = activity;
+        busy_at_ = now;
+        return false;
+    }
+    return now - busy_at_ >= idle_after;
+}
+
+// Sleeps in the display's event wait until the next refresh, or sooner for a key or an
+// event, then takes what came: the poll costs no processor time and no key is late.
+void Machine::rest_until_next_refresh() {
+    present_if_changed();
+    std::fflush(stdout);
+    display_->wait_for_event(sources_.wait_fds(), next_refresh_);
+    service(Clock::now());
 }
 
 void Machine::poll_sources() {

@@ -125,6 +125,10 @@ public:
     // Snapshot, display and terminal handed back, then the process ends. A snapshot that
     // cannot be written turns the status into 1.
     [[noreturn]] void exit(int status);
+    // Back to the start-up text mode and the end at once: the snapshot keeps the last
+    // graphics screen; the display is handed back without first showing the text screen
+    // it would close a moment later.
+    [[noreturn]] void end_in_text_mode(int status);
     // The same without ending the process; returns the status to end with. Runs once.
     int finish(int status) noexcept;
 
@@ -138,8 +142,14 @@ private:
     void handle(DisplayEvents events);
     void present_if_changed();
     void show_mode();
+    void leave_graphics_mode();
     void mirror_text(std::string_view bytes, bool on_a_terminal_only);
-    void text_changed() { screen_changed_ = true; }
+    void text_changed() {
+        screen_changed_ = true;
+        ++screen_changes_;
+    }
+    [[nodiscard]] bool idle(Clock::time_point now);
+    void rest_until_next_refresh();
     void pace();
     [[nodiscard]] std::uint64_t pixel_writes() const;
     void write_print_screen();
@@ -161,6 +171,9 @@ private:
     std::uint64_t counted_writes_ = 0;  // writes in completed countdown periods
     std::uint64_t presented_writes_ = 0;
     bool screen_changed_ = false;
+    std::uint64_t screen_changes_ = 0;  // text written, screens cleared or set, for the idle check
+    std::uint64_t idle_activity_ = 0;
+    Clock::time_point busy_at_{};
     std::int64_t check_period_ = 1;
     std::int64_t check_countdown_ = 1;
     Clock::time_point next_refresh_{};

@@ -20,27 +20,54 @@ TextDisplay text_display_for(Adapter adapter) {
     return {&font_8x16(), 9};
 }
 
+namespace {
+
+// A wrap held back leaves the cursor past the last column; it shows on the last one.
+TextPlace shown_cursor(const TextScreen& cells) {
+    return {cells.cursor().row, std::min(cells.cursor().column, cells.columns() - 1)};
+}
+
+void draw_cell(const TextScreen& cells, const TextDisplay& display, CursorPhase cursor, TextPlace at,
+               Framebuffer& picture) {
+    const TextCell cell = cells.at(at);
+    const int cell_height = display.cell_height();
+    const int left = at.column * display.cell_width;
+    const int top = at.row * cell_height;
+    const auto foreground = static_cast<std::uint8_t>(foreground_of(cell.attribute));
+    draw_glyph(picture, *display.font, display.cell_width, left, top, cell.code, foreground,
+               static_cast<std::uint8_t>(background_of(cell.attribute)));
+    if (cursor == CursorPhase::off || shown_cursor(cells) != at) return;
+    for (int y = top + cell_height - 2; y < top + cell_height; ++y) {
+        for (int x = left; x < left + display.cell_width; ++x) picture.set(x, y, foreground);
+    }
+}
+
+}  // namespace
+
 void draw_text_screen(const TextScreen& cells, const TextDisplay& display, CursorPhase cursor, Framebuffer& picture) {
     if (picture.width() != display.width() || picture.height() != display.height()) {
         picture = Framebuffer(display.width(), display.height());
     }
-    const int cell_height = display.cell_height();
+    for (int row = 0; row < cells.rows(); ++row) {
+        for (int column = 0; column < cells.columns(); ++column) draw_cell(cells, display, cursor, {row, column}, picture);
+    }
+}
+
+void redraw_text_screen(const TextScreen& cells, const TextScreen& drawn, CursorPhase drawn_cursor,
+                        const TextDisplay& display, CursorPhase cursor, Framebuffer& picture) {
+    if (picture.width() != display.width() || picture.height() != display.height() || drawn.rows() != cells.rows() ||
+        drawn.columns() != cells.columns()) {
+        draw_text_screen(cells, display, cursor, picture);
+        return;
+    }
+    const TextPlace was = shown_cursor(drawn);
+    const TextPlace now = shown_cursor(cells);
     for (int row = 0; row < cells.rows(); ++row) {
         for (int column = 0; column < cells.columns(); ++column) {
-            const TextCell cell = cells.at({row, column});
-            draw_glyph(picture, *display.font, display.cell_width, column * display.cell_width, row * cell_height,
-                       cell.code, static_cast<std::uint8_t>(foreground_of(cell.attribute)),
-                       static_cast<std::uint8_t>(background_of(cell.attribute)));
-        }
-    }
-    if (cursor == CursorPhase::off) return;
-    // A wrap held back leaves the cursor past the last column; it shows on the last one.
-    const TextPlace at{cells.cursor().row, std::min(cells.cursor().column, cells.columns() - 1)};
-    if (!cells.contains(at)) return;
-    const auto colour = static_cast<std::uint8_t>(foreground_of(cells.at(at).attribute));
-    for (int y = (at.row + 1) * cell_height - 2; y < (at.row + 1) * cell_height; ++y) {
-        for (int x = at.column * display.cell_width; x < (at.column + 1) * display.cell_width; ++x) {
-            picture.set(x, y, colour);
+            const TextPlace at{row, column};
+            const bool cursor_here = at == was || at == now;
+            if (cells.at(at) == drawn.at(at) && !(cursor_here && (was != now || cursor != drawn_cursor))) continue;
+            draw_cell(cells, display, cursor, at, picture);
         }
     }
 }
@@ -73,7 +100,7 @@ MonitorMode Monitor::mode() const {
 const Framebuffer& Monitor::picture() const {
     if (kind_ == ScreenKind::graphics) return screen_;
     if (text_picture_.width() == 0 || cursor_phase_ != drawn_cursor_ || !(text() == drawn_cells_)) {
-        draw_text_screen(text(), text_display_, cursor_phase_, text_picture_);
+        redraw_text_screen(text(), drawn_cells_, drawn_cursor_, text_display_, cursor_phase_, text_picture_);
         drawn_cells_ = text();
         drawn_cursor_ = cursor_phase_;
     }

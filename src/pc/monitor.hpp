@@ -43,6 +43,10 @@ enum class CursorPhase { on, off };
 // The text cells drawn as `display` shows them into `picture` (resized to fit); the cursor,
 // when on and on the screen, is its cell's two bottom lines in the cell's foreground.
 void draw_text_screen(const TextScreen& cells, const TextDisplay& display, CursorPhase cursor, Framebuffer& picture);
+// The same, drawing again only the cells that differ from `drawn` (what `picture` shows,
+// with `drawn_cursor`) and the cells the cursor left or reached.
+void redraw_text_screen(const TextScreen& cells, const TextScreen& drawn, CursorPhase drawn_cursor,
+                        const TextDisplay& display, CursorPhase cursor, Framebuffer& picture);
 
 // What a display needs to know of a mode: its kind, its size and a label for a title.
 struct MonitorMode {

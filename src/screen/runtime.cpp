@@ -191,10 +191,7 @@ void Runtime::end_of_input() {
 
 // ---------------------------------------------------------------- the end
 
-void Runtime::end_program() {
-    machine_.set_text_mode();
-    machine_.exit(0);
-}
+void Runtime::end_program() { machine_.end_in_text_mode(0); }
 
 void Runtime::fail(std::string_view message, Place where) {
     line_break();
@@ -208,8 +205,7 @@ void Runtime::fail(std::string_view message, Place where) {
         line_break();
     }
     // Status 1, not 0: a run that failed must not tell a calling script it succeeded.
-    machine_.set_text_mode();
-    machine_.exit(1);
+    machine_.end_in_text_mode(1);
 }
 
 }  // namespace screen

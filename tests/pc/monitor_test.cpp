@@ -113,6 +113,26 @@ TEST(TextPicture, ALineFeedOnTheBottomRowScrollsTheScreenUp) {
     EXPECT_EQ(ascii(monitor.picture(), 0, 0, 9, 16), ascii(expected, 0, 0, 9, 16));
 }
 
+TEST(TextPicture, DrawingOnlyWhatChangedGivesTheSamePictureAsDrawingItAll) {
+    TextScreen before;
+    before.set({2, 3}, {'x', light_grey_on_black});
+    before.set_cursor({2, 3});
+    const TextDisplay display{&code_font, 9};
+    Framebuffer picture = picture_of(before, display, CursorPhase::on);
+    TextScreen after = before;
+    after.set({2, 3}, {'y', text_attribute(4, 1)});
+    after.set({24, 79}, {0xC4, light_grey_on_black});
+    after.set_cursor({7, 80});  // a wrap held back: shown on the last column
+    for (const CursorPhase phase : {CursorPhase::on, CursorPhase::off}) {
+        Framebuffer redrawn = picture;
+        redraw_text_screen(after, before, CursorPhase::on, display, phase, redrawn);
+        EXPECT_EQ(redrawn, picture_of(after, display, phase));
+    }
+    Framebuffer blinked = picture;
+    redraw_text_screen(before, before, CursorPhase::on, display, CursorPhase::off, blinked);
+    EXPECT_EQ(blinked, picture_of(before, display, CursorPhase::off)) << "a blink alone redraws the cursor's cell";
+}
+
 struct AdapterText {
     Adapter adapter;
     int width, height, cell_width, cell_height;

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -64,6 +65,8 @@ struct Mailbox {
     int print_screens = 0;
     bool quit = false;
     bool signalled = false;  // a byte is in the pipe the program waits on
+    // Set with the keys, read by the program's key checks without taking the lock.
+    std::atomic<bool> keys_waiting{false};
 
     // SDL's own queue is the SDL thread's wake-up while it has a window.
     bool sdl_running = false;
@@ -118,8 +121,9 @@ public:
         window_.reset(SDL_CreateWindow(request.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
                                        size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
         if (!window_) return "cannot create a window: " + sdl_error();
-        renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_PRESENTVSYNC));
-        if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
+        // No vsync: frames come at most once a refresh anyway, and a present that waits for
+        // the screen would hold back the keys typed meanwhile (this thread handles both).
+        renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
         if (!renderer_) {
             const std::string why = "cannot draw into the window: " + sdl_error();
             close();
@@ -131,7 +135,16 @@ public:
         return std::nullopt;
     }
 
+    // Lets go of the window without destroying it, for the end of the process.
+    void abandon() {
+        (void)prescaled_.release();
+        (void)stream_.release();
+        (void)renderer_.release();
+        (void)window_.release();
+    }
+
     void close() {
+        uploaded_ = Frame{};
         prescaled_.reset();
         stream_.reset();
         renderer_.reset();
@@ -147,19 +160,46 @@ public:
             stream_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                             frame.size.width, frame.size.height));
             stream_size_ = stream_ ? frame.size : Extent{};
+            uploaded_ = Frame{};
             prescaled_.reset();
             prescaled_size_ = {};
             if (!stream_) return;
         }
+        // Only the rows that changed since the last upload go to the texture: a blinking
+        // cursor or a few new points cost a band, not the whole picture.
+        const auto [first, last] = changed_rows(frame);
+        if (first > last) return;
+        const SDL_Rect band{0, first, frame.size.width, last - first + 1};
         void* texels = nullptr;
         int pitch = 0;
-        if (SDL_LockTexture(stream_.get(), nullptr, &texels, &pitch) != 0) return;
+        if (SDL_LockTexture(stream_.get(), &band, &texels, &pitch) != 0) return;
         const std::size_t width = static_cast<std::size_t>(frame.size.width);
-        for (int y = 0; y < frame.size.height; ++y) {
-            auto* out = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(texels) + std::ptrdiff_t(y) * pitch);
+        for (int y = first; y <= last; ++y) {
+            auto* out =
+                reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(texels) + std::ptrdiff_t(y - first) * pitch);
             to_argb({frame.pixels.data() + std::size_t(y) * width, width}, frame.lookup, out);
         }
         SDL_UnlockTexture(stream_.get());
+        uploaded_ = frame;
+    }
+
+    // The first and last rows of `frame` that differ from what the texture holds; all of
+    // them for a new texture or palette, none (first > last) for the same picture.
+    [[nodiscard]] std::pair<int, int> changed_rows(const Frame& frame) const {
+        const int height = frame.size.height;
+        if (uploaded_.size != frame.size || uploaded_.lookup != frame.lookup || uploaded_.pixels.size() != frame.pixels.size()) {
+            return {0, height - 1};
+        }
+        const auto width = static_cast<std::size_t>(frame.size.width);
+        const auto same = [&](int y) {
+            return std::memcmp(frame.pixels.data() + std::size_t(y) * width, uploaded_.pixels.data() + std::size_t(y) * width,
+                               width) == 0;
+        };
+        int first = 0;
+        while (first < height && same(first)) ++first;
+        int last = height - 1;
+        while (last > first && same(last)) --last;
+        return {first, first < height ? last : -1};
     }
 
     void render() {
@@ -234,6 +274,7 @@ private:
     Extent windowed_size_;  // the size before full screen
     Extent stream_size_;
     Extent prescaled_size_;
+    Frame uploaded_;  // what the streaming texture holds
 };
 
 // Only drivers that put a window on a desktop, never SDL's offscreen driver (which it
@@ -274,7 +315,8 @@ public:
         }
     }
 
-    // The first mode opens the window; later ones retitle it and resize it for their shape.
+    // The first mode opens the window, and the program waits to know it stands; later ones
+    // retitle it and resize it for their shape without waiting, as nothing can fail there.
     void show_mode(const MonitorMode& mode) override {
         std::string error;
         {
@@ -283,6 +325,7 @@ public:
             mailbox_.frame_ready = false;  // a frame of the old mode is of no use now
             const std::uint64_t asked = ++mailbox_.opens_asked;
             wake_locked();
+            if (asked > 1) return;
             mailbox_.window_ready.wait(lock, [&] { return mailbox_.opens_answered == asked; });
             error = mailbox_.open_error;
         }
@@ -315,8 +358,10 @@ public:
         std::lock_guard lock(mailbox_.mutex);
         for (const Key key : mailbox_.keys) keys.push(key);
         mailbox_.keys.clear();
+        mailbox_.keys_waiting.store(false, std::memory_order_relaxed);
         drain_signal_locked();
     }
+    [[nodiscard]] bool keys_waiting() const { return mailbox_.keys_waiting.load(std::memory_order_relaxed); }
     [[nodiscard]] int signal_fd() const { return signal_read_; }
 
     void wait_for_event(std::span<const int> input_fds, Clock::time_point deadline) override {
@@ -394,7 +439,7 @@ private:
             std::lock_guard lock(mailbox_.mutex);
             mailbox_.sdl_running = false;
         }
-        SDL_Quit();
+        // No SDL_Quit: this is the end of the process, which lets go of it all at once.
     }
 
     void serve() {
@@ -402,7 +447,7 @@ private:
         Frame shown;
         for (;;) {
             const Requests requests = take_requests(screen.is_open(), shown);
-            if (requests.stop) break;
+            if (requests.stop) { break; }
             if (requests.open) answer_open(screen.open(*requests.open));
             bool redraw = false;
             if (requests.frame) {
@@ -413,7 +458,9 @@ private:
             if (redraw) screen.render();
             handle_events(screen);
         }
-        screen.close();
+        // The program is ending: its end closes the window and frees what SDL holds, at
+        // once, where tearing SDL down here would hold the end back (tens of ms).
+        screen.abandon();
     }
 
     Requests take_requests(bool window_open, Frame& shown) {
@@ -500,6 +547,7 @@ private:
     void deliver(Input input) {
         std::lock_guard lock(mailbox_.mutex);
         mailbox_.keys.insert(mailbox_.keys.end(), input.keys.begin(), input.keys.end());
+        if (!input.keys.empty()) mailbox_.keys_waiting.store(true, std::memory_order_relaxed);
         mailbox_.print_screens += input.print_screens;
         mailbox_.quit = mailbox_.quit || input.quit;
         if (!mailbox_.signalled) {
@@ -530,6 +578,7 @@ public:
     }
     [[nodiscard]] int wait_fd() const override { return window_.signal_fd(); }
     [[nodiscard]] bool ended() const override { return false; }
+    [[nodiscard]] bool keys_handed_over() const override { return window_.keys_waiting(); }
 
 private:
     WindowDisplay& window_;
