@@ -26,7 +26,21 @@ inline constexpr std::uint8_t page_down = 0x51;
 inline constexpr std::uint8_t insert = 0x52;
 inline constexpr std::uint8_t del = 0x53;
 inline constexpr std::uint8_t ctrl_at = 0x03;  // Ctrl+2 gives character 0, seen as extended
+inline constexpr std::uint8_t shift_tab = 0x0F;
 }  // namespace scan
+
+// Modifier keys held with a key, as bits (the same bits xterm counts in its sequences).
+namespace modifier {
+inline constexpr std::uint8_t shift = 1;
+inline constexpr std::uint8_t alt = 2;
+inline constexpr std::uint8_t ctrl = 4;
+}  // namespace modifier
+
+// What the PC's keyboard gives for an extended key held with `modifiers`: Shift, Ctrl and
+// Alt with F1-F10, Ctrl with Left, Right, End, PgDn, Home and PgUp. The BIOS looks at Alt
+// first, then Ctrl, then Shift; where the PC had no code, the plain key. One table for
+// every source of keys.
+[[nodiscard]] Key with_modifiers(Key key, std::uint8_t modifiers);
 
 [[nodiscard]] constexpr Key char_key(char c) { return Key{static_cast<std::uint8_t>(c), 0}; }
 [[nodiscard]] constexpr Key extended_key(std::uint8_t scan_code) { return Key{0, scan_code}; }

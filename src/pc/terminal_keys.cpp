@@ -11,8 +11,11 @@ constexpr std::size_t max_sequence_length = 32;
 // Operating-system strings (a kitty graphics reply, an OSC reply) may run longer.
 constexpr std::size_t max_string_length = 512;
 
-// Modifier bits as xterm counts them in "CSI 1 ; 1+bits X".
-enum Modifier : std::uint8_t { none = 0, shift = 1, alt = 2, ctrl = 4 };
+// Modifier bits as xterm counts them in "CSI 1 ; 1+bits X": the PC's own (key.hpp).
+constexpr std::uint8_t none = 0;
+constexpr std::uint8_t shift = modifier::shift;
+constexpr std::uint8_t alt = modifier::alt;
+constexpr std::uint8_t ctrl = modifier::ctrl;
 
 struct FinalKey {
     char final_byte;
@@ -22,14 +25,13 @@ struct FinalKey {
 
 constexpr Key ext(std::uint8_t code) { return extended_key(code); }
 constexpr Key ext_offset(std::uint8_t code, int offset) { return extended_key(static_cast<std::uint8_t>(code + offset)); }
-constexpr std::uint8_t shift_tab_scan = 0x0F;
 
 // CSI [1 ; mods] X: xterm, VT220, tmux, rxvt's shifted arrows.
 constexpr std::array<FinalKey, 16> csi_letter_keys{{
     {'A', ext(scan::up)},       {'B', ext(scan::down)},     {'C', ext(scan::right)},
     {'D', ext(scan::left)},     {'H', ext(scan::home)},     {'F', ext(scan::end)},
     {'P', ext(scan::f1)},       {'Q', ext_offset(scan::f1, 1)}, {'R', ext_offset(scan::f1, 2)},
-    {'S', ext_offset(scan::f1, 3)}, {'Z', ext(shift_tab_scan)},
+    {'S', ext_offset(scan::f1, 3)}, {'Z', ext(scan::shift_tab)},
     {'a', ext(scan::up), shift}, {'b', ext(scan::down), shift}, {'c', ext(scan::right), shift},
     {'d', ext(scan::left), shift}, {'G', Key{'5', 0}},  // the keypad's middle key (Linux console)
 }};
@@ -82,39 +84,10 @@ struct NumberFinal {
 };
 constexpr std::array<NumberFinal, 4> number_finals{{{'~', none}, {'$', shift}, {'^', ctrl}, {'@', ctrl | shift}}};
 
-// What a modifier makes of a key on the PC; 0 keeps the plain key (the PC had no code).
-// The BIOS looks at Alt first, then Ctrl, then Shift.
-struct ModifiedKeys {
-    std::uint8_t first;
-    std::uint8_t count;
-    std::uint8_t shift, ctrl, alt;
-};
-constexpr std::array<ModifiedKeys, 7> modified_keys{{
-    {scan::f1, 10, 0x54, 0x5E, 0x68},
-    {scan::left, 1, 0, 0x73, 0},
-    {scan::right, 1, 0, 0x74, 0},
-    {scan::end, 1, 0, 0x75, 0},
-    {scan::page_down, 1, 0, 0x76, 0},
-    {scan::home, 1, 0, 0x77, 0},
-    {scan::page_up, 1, 0, 0x84, 0},
-}};
-
 // Sequence introducers after Esc that open a string ended by ST or BEL.
 constexpr std::array<char, 2> string_introducers{{'_', ']'}};
 
 constexpr std::string_view paste_end = "\x1b[201~";
-
-Key with_modifiers(Key key, std::uint8_t modifiers) {
-    if (!key.extended() || modifiers == none) return key;
-    for (const auto& entry : modified_keys) {
-        if (key.scan < entry.first || key.scan >= entry.first + entry.count) continue;
-        const int offset = key.scan - entry.first;
-        for (const auto& [bit, base] : {std::pair{alt, entry.alt}, {ctrl, entry.ctrl}, {shift, entry.shift}}) {
-            if ((modifiers & bit) != 0 && base != 0) return ext_offset(base, offset);
-        }
-    }
-    return key;
-}
 
 template <std::size_t N>
 const FinalKey* find_final(const std::array<FinalKey, N>& table, char final_byte) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "pc/terminal_keys.hpp"
+
 namespace pc {
 namespace {
 
@@ -56,6 +58,18 @@ INSTANTIATE_TEST_SUITE_P(
         KeyDownCase{"keypad 0 without num lock", SDLK_KP_0, KMOD_NONE, extended(scan::insert)},
         KeyDownCase{"keypad point without num lock", SDLK_KP_PERIOD, KMOD_NONE, extended(scan::del)},
         KeyDownCase{"keypad 8 with num lock types text", SDLK_KP_8, KMOD_NUM, ignored},
+        KeyDownCase{"ctrl left", SDLK_LEFT, KMOD_LCTRL, extended(0x73)},
+        KeyDownCase{"ctrl right", SDLK_RIGHT, KMOD_RCTRL, extended(0x74)},
+        KeyDownCase{"ctrl end", SDLK_END, KMOD_LCTRL, extended(0x75)},
+        KeyDownCase{"ctrl page down", SDLK_PAGEDOWN, KMOD_LCTRL, extended(0x76)},
+        KeyDownCase{"ctrl home", SDLK_HOME, KMOD_LCTRL, extended(0x77)},
+        KeyDownCase{"ctrl page up", SDLK_PAGEUP, KMOD_LCTRL, extended(0x84)},
+        KeyDownCase{"ctrl keypad 4 without num lock", SDLK_KP_4, KMOD_LCTRL, extended(0x73)},
+        KeyDownCase{"shift F2", SDLK_F2, KMOD_LSHIFT, extended(0x55)},
+        KeyDownCase{"ctrl F1", SDLK_F1, KMOD_LCTRL, extended(0x5E)},
+        KeyDownCase{"alt F10 before ctrl", SDLK_F10, KMOD_LALT | KMOD_LCTRL, extended(0x71)},
+        KeyDownCase{"shift left has no code of its own", SDLK_LEFT, KMOD_LSHIFT, extended(scan::left)},
+        KeyDownCase{"ctrl up has no code of its own", SDLK_UP, KMOD_LCTRL, extended(scan::up)},
         KeyDownCase{"ctrl a", SDLK_a, KMOD_LCTRL, as_key(Key{1, 0})},
         KeyDownCase{"ctrl z", SDLK_z, KMOD_RCTRL, as_key(Key{26, 0})},
         KeyDownCase{"ctrl shift c", SDLK_c, KMOD_LCTRL | KMOD_LSHIFT, as_key(Key{3, 0})},
@@ -105,6 +119,25 @@ INSTANTIATE_TEST_SUITE_P(
                     TextCase{"a truncated sequence", "b\xC3", chars({'b'})},
                     TextCase{"an overlong slash", "\xC0\xAF/", chars({'/'})},
                     TextCase{"a surrogate", "\xED\xA0\x80z", chars({'z'})}));
+
+// One table of the PC's modified keys for every source: what the window gives for a key
+// held with Ctrl, Shift or Alt is what the terminal's escape sequence for it gives.
+TEST(ModifiedKeys, AreTheSameKeyFromTheWindowAndFromTheTerminal) {
+    struct Pair {
+        SDL_Keycode key;
+        std::uint16_t modifiers;
+        const char* sequence;
+    };
+    for (const Pair& pair : {Pair{SDLK_LEFT, KMOD_LCTRL, "\x1b[1;5D"}, Pair{SDLK_RIGHT, KMOD_LCTRL, "\x1b[1;5C"},
+                             Pair{SDLK_HOME, KMOD_LCTRL, "\x1b[1;5H"}, Pair{SDLK_PAGEUP, KMOD_LCTRL, "\x1b[5;5~"},
+                             Pair{SDLK_F3, KMOD_LSHIFT, "\x1b[13;2~"}, Pair{SDLK_F5, KMOD_LALT, "\x1b[15;3~"},
+                             Pair{SDLK_TAB, KMOD_LSHIFT, "\x1b[Z"}}) {
+        TerminalKeyParser parser;
+        const TerminalInput typed = parser.feed(pair.sequence, TerminalKeyParser::Clock::now());
+        ASSERT_EQ(typed.keys.size(), 1u) << pair.sequence + 1;
+        EXPECT_EQ(map_key_down(pair.key, pair.modifiers), as_key(typed.keys[0])) << pair.sequence + 1;
+    }
+}
 
 }  // namespace
 }  // namespace pc

@@ -44,8 +44,6 @@ constexpr std::array<ExtendedKey, 10> keypad_navigation_keys{{
     {SDLK_KP_PERIOD, scan::del},
 }};
 
-constexpr std::uint8_t shift_tab_scan = 0x0F;
-
 KeyDown pc_key(Key key) { return {KeyDownAction::key, key}; }
 
 std::optional<std::uint8_t> find_scan(const std::array<ExtendedKey, 10>& table, SDL_Keycode key) {
@@ -95,11 +93,14 @@ KeyDown map_key_down(SDL_Keycode key, std::uint16_t modifiers) {
     if (key == SDLK_PRINTSCREEN) return {KeyDownAction::print_screen, {}};
     if (key == SDLK_ESCAPE) return pc_key(escape_key);
     if (key == SDLK_BACKSPACE) return pc_key(backspace_key);
-    if (key == SDLK_TAB) return pc_key(shift ? extended_key(shift_tab_scan) : tab_key);
-    if (key >= SDLK_F1 && key <= SDLK_F10) return pc_key(extended_key(static_cast<std::uint8_t>(scan::f1 + (key - SDLK_F1))));
-    if (auto scan_code = find_scan(navigation_keys, key)) return pc_key(extended_key(*scan_code));
+    if (key == SDLK_TAB) return pc_key(shift ? extended_key(scan::shift_tab) : tab_key);
+    const auto held = static_cast<std::uint8_t>((shift ? modifier::shift : 0) | (alt ? modifier::alt : 0) |
+                                                (ctrl ? modifier::ctrl : 0));
+    const auto extended = [held](std::uint8_t scan_code) { return pc_key(with_modifiers(extended_key(scan_code), held)); };
+    if (key >= SDLK_F1 && key <= SDLK_F10) return extended(static_cast<std::uint8_t>(scan::f1 + (key - SDLK_F1)));
+    if (auto scan_code = find_scan(navigation_keys, key)) return extended(*scan_code);
     if (!num_lock) {
-        if (auto scan_code = find_scan(keypad_navigation_keys, key)) return pc_key(extended_key(*scan_code));
+        if (auto scan_code = find_scan(keypad_navigation_keys, key)) return extended(*scan_code);
     }
     // Ctrl with AltGr (seen as Ctrl+Alt on some systems) types a character instead.
     if (ctrl && !alt) {
