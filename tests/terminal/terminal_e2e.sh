@@ -150,6 +150,31 @@ trivora_texts() {
 # Paced, so that the frames are still running when the key comes, on any machine.
 run_case "trivora: banner, prompt and menu as text, frames as blocks" "RETROPC_DISPLAY=terminal RETROPC_SPEED=20000 ./trivora" 0 trivora_texts 't send-keys -t e2e x'
 
+# A pipe starts the run and a person goes on with it at the terminal: the picture is
+# drawn, then binomap waits for a key typed there (the terminal is the default display,
+# standard input a pipe).
+piped_then_typed() {
+    wait_for in_alternate && wait_for blocks_shown || return 1
+    [[ -s $work/status ]] && { fail "pipe: binomap ended without waiting for a key"; return 1; }
+    t send-keys -t e2e x
+}
+run_case "a pipe starts binomap, a key typed at the terminal ends it" "printf '7\\n' | env -u DISPLAY -u WAYLAND_DISPLAY ./binomap" 0 piped_then_typed ':'
+
+# Keys typed at the shell in one go, before trivora reads them, reach its prompt and menu:
+# its frames start (the prompt took 2000, the menu v), and back on the normal screen the
+# menu stands where it cleared the prompt away.
+typed_ahead() {
+    t send-keys -t e2e 2000 Enter v  # right behind the command line, before trivora reads
+    wait_for in_alternate && wait_for blocks_shown
+}
+prompt_took_the_keys() {
+    t send-keys -t e2e x
+    wait_for "[[ -s '$work/status' ]]" || return
+    screen_text | grep -qx 'V - VGA' || fail "type-ahead: no menu on the normal screen: $(screen_text | head -8 | tr '\n' '/')"
+}
+run_case "type-ahead reaches trivora's prompt and menu" \
+    "RETROPC_DISPLAY=terminal RETROPC_SPEED=20000 ./trivora" 0 typed_ahead prompt_took_the_keys
+
 # Text on a graphics screen reads as characters at the size of a small terminal.
 prompt_readable() {
     t resize-window -t e2e -x 80 -y 24

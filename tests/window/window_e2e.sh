@@ -175,7 +175,8 @@ fi
 
 # Started as a desktop launcher starts a program: no terminal at all. The window shows
 # the text screen from the start, pixel for pixel as the core draws it (square pixels at
-# a whole factor of 1), in either phase of the cursor's blink.
+# a whole factor of 1), in either phase of the cursor's blink; it is then typed into.
+# Sets `launched` to the program's process.
 text_screen_shown() {
     local name=$1 folder=$2 row=$3 column=$4 lines=$5
     shift 5
@@ -183,7 +184,7 @@ text_screen_shown() {
     printf '%s' "$lines" | "$text_picture" "$work/$name-off.png" vga "$row" "$column" off
     local started=$SECONDS
     (cd "$folder" && exec setsid env RETROPC_ASPECT=square RETROPC_SCALE=integer "$@" </dev/null >"$work/$name.log" 2>&1) &
-    local launched=$!
+    launched=$!
     pids+=("$launched")
     find_window "$name - text 80x25" || { fail "$name: no window titled '$name - text 80x25'"; return; }
     local shown=""
@@ -198,17 +199,51 @@ text_screen_shown() {
     done
     [ -n "$shown" ] || fail "$name: the window does not show the text screen: $(differing "$work/$name-shot.png" "$work/$name-on.png") pixels differ"
     [ -n "$shown" ] && echo "ok: $name's text screen in its window after $((SECONDS - started)) s or less"
-    pkill -TERM -s "$(ps -o sid= -p "$launched" | tr -d ' ')" 2>/dev/null
-    wait_exit "$launched" 5
+}
+
+# The picture in the window changes by itself (a program drawing): two shots differ.
+picture_moves() {
+    import -window "$window" "$work/still.png" 2>/dev/null
+    for _ in $(seq 100); do
+        import -window "$window" "$work/moved.png" 2>/dev/null
+        [ "$(differing "$work/still.png" "$work/moved.png")" != 0 ] && return 0
+        sleep 0.05
+    done
+    return 1
+}
+
+# Ends `launched` with a key typed into its window; the status must be `want`.
+ended_by_key() {
+    local name=$1 want=$2
+    xdotool key x
+    wait_exit "$launched" 10
+    [ "$status" = "$want" ] || fail "$name: a key typed into the window ended it with status '$status', not $want"
+    [ -z "$status" ] && kill "$launched" 2>/dev/null
 }
 
 echo "== no terminal: menus, prompts and messages in the window"
 text_screen_shown ginger "$work" 5 0 "$(printf 'Select Video mode\nC - CGA\nE - EGA\nH - Hercules\nV - VGA\n')" "$bin_dir/ginger"
+xdotool type v
+if find_window "ginger - 640x480, 16 colours" && picture_moves; then
+    echo "ok: v typed into ginger's window starts the orbit"
+else
+    fail "ginger: v typed into its window did not start the orbit"
+fi
+ended_by_key ginger 0
+# Paced, so that the frames are still running when the key comes, on any machine.
 text_screen_shown trivora "$work" 11 2 "$(printf '\n\n\n%s\n%s\n\n\n\n%s\n%s\n%s\n? ' "Trivora Program, 'REAL TIME' Animation" \
     "Recreated for the retropc collection, 2026" "Enter the number of points per picture" \
-    "The higher the number the longer it takes." "On a fast computer try 2000")" "$bin_dir/trivora"
+    "The higher the number the longer it takes." "On a fast computer try 2000")" env RETROPC_SPEED=20000 "$bin_dir/trivora"
+xdotool type 2000 && xdotool key Return && xdotool type v
+if find_window "trivora - 640x480, 16 colours" && picture_moves; then
+    echo "ok: 2000, Enter and v typed into trivora's window start its frames"
+else
+    fail "trivora: 2000, Enter and v typed into its window did not start the frames"
+fi
+ended_by_key trivora 0
 mkdir -p "$work/no-drivers"
 text_screen_shown binomap "$work/no-drivers" 1 22 "$(printf 'Graphics error: Device driver file not found (EGAVGA.BGI)\nPress any key to halt:')" "$bin_dir/binomap"
+ended_by_key binomap 1
 
 echo "== no display: the named window is an error, the default falls back"
 DISPLAY= RETROPC_DISPLAY=window timeout 20 "$bin_dir/ginger" </dev/null >named.out 2>named.err
