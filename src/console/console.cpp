@@ -61,6 +61,7 @@ OutputStream& OutputStream::operator<<(std::string_view text) {
 }
 
 void OutputStream::flush() { pc::machine().flush_standard_output(); }
+
 int printf(const char* format, ...) {
     std::va_list arguments;
     va_start(arguments, format);
