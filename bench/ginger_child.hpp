@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -102,6 +103,20 @@ inline int wait_child(pid_t pid) {
     int status = 0;
     ::waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// One child waiting at its menu: after its 'r' and the first pictures, its share of a core
+// over 5 s goes to idle_shares(); then it is ended. False when it could not be measured.
+inline bool measure_idle_child(pid_t pid, int report) {
+    char ready = 0;
+    if (pid <= 0 || !read_all(report, &ready, 1)) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const double share = core_share(pid, 5.0);
+    ::kill(pid, SIGTERM);
+    wait_child(pid);
+    if (share < 0) return false;
+    idle_shares().push_back(share * 100);
+    return true;
 }
 
 // Each key's time to the child's end, in seconds, for the median.

@@ -166,24 +166,13 @@ BENCHMARK_CAPTURE(ginger_throughput, window, Shown::window)->UseManualTime()->It
 void idle_at_menu(benchmark::State& state) {
     for (auto _ : state) {
         Child child = spawn(Shown::window, -1);
-        char ready = 0;
-        if (child.pid <= 0 || !read_all(child.report, &ready, 1)) {
+        const bool measured = bench_support::measure_idle_child(child.pid, child.report);
+        ::close(child.report);
+        if (!measured) {
             state.SkipWithError("the child did not reach its menu");
             break;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the first pictures are shown
-        
-        const double share = bench_support::core_share(child.pid, 5.0);
-        ::kill(child.pid, SIGTERM);
-        wait_child(child.pid);
-        ::close(child.report);
-        
-        if (share < 0) {
-            state.SkipWithError("cannot read the child's times");
-            break;
-        }
         state.SetIterationTime(5.0);
-        bench_support::idle_shares().push_back(share * 100);
     }
 }
 
