@@ -281,6 +281,10 @@ private:
 // takes when nothing else opens) or a bare console's KMS; SDL_VIDEODRIVER, when set, is
 // the user's choice and stands. Wayland only when it is there: trying it elsewhere prints.
 void choose_video_drivers() {
+    // Without a GPU, Mesa draws in software on a thread per core, every one of them woken
+    // for each frame: for one picture of at most 720x540 that costs more than it saves (a
+    // blinking cursor alone took 2% of a core). Two are plenty; a user's setting stands.
+    ::setenv("LP_NUM_THREADS", "2", 0);
     if (std::getenv("SDL_VIDEODRIVER") != nullptr) return;
     const bool wayland = std::getenv("WAYLAND_DISPLAY") != nullptr;
     SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland ? "x11,wayland" : "x11");
