@@ -188,14 +188,14 @@ function stop(current) {
 
 // ---------------------------------------------------------------- the monitor's size
 
-// The largest 4:3 box that fits, in whole multiples of the mode's width where that fits,
-// counted in device pixels so that it stays sharp on any screen.
+// The largest 4:3 box that fits, counted in device pixels; a whole multiple of the mode's
+// width where that loses little of it, so that every pixel is as wide as the next.
 function fit() {
   const ratio = window.devicePixelRatio || 1;
   const room = frame.getBoundingClientRect();
-  let width = Math.min(room.width * ratio, (room.height * ratio * 4) / 3);
-  const whole = Math.floor(width / canvas.width);
-  if (whole >= 1) width = whole * canvas.width;
+  let width = Math.floor(Math.min(room.width * ratio, (room.height * ratio * 4) / 3));
+  const whole = Math.floor(width / canvas.width) * canvas.width;
+  if (whole >= 0.85 * width) width = whole;
   canvas.style.width = `${width / ratio}px`;
   canvas.style.height = `${(width * 3) / 4 / ratio}px`;
 }
