@@ -78,7 +78,7 @@ export async function missingPrerequisite() {
 }
 
 // Headless Chromium with a profile of its own, removed again by close().
-export async function launch() {
+export async function launch(viewport = { width: 1280, height: 1024 }) {
   const { chromium } = await import('playwright-core');
   const profile = await mkdtemp(path.join(tmpdir(), 'retropc-chromium-'));
   const context = await chromium.launchPersistentContext(profile, {
@@ -89,7 +89,7 @@ export async function launch() {
     args: ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
            '--disable-component-update', '--disable-sync'],
     acceptDownloads: true,
-    viewport: { width: 1280, height: 1024 },
+    viewport,
   });
   return {
     context,
