@@ -128,10 +128,10 @@ async function start(settings) {
       thisProgram: current.program,
       environment: environmentOf(settings),
       files,
-      print: (line) => console.log(`${current.program}: ${line}`),
+      print: (line) => console.log(line),
       printErr: (line) => {
         current.errors.push(line);
-        console.warn(`${current.program}: ${line}`);
+        console.warn(line);
       },
       onMode: (label) => {
         current.mode = label;
@@ -235,8 +235,7 @@ form.addEventListener('submit', (event) => {
 });
 saveButton.addEventListener('click', savePicture);
 fullScreenButton.addEventListener('click', toggleFullScreen);
-window.addEventListener('resize', fit);
-document.addEventListener('fullscreenchange', fit);
+new ResizeObserver(fit).observe(frame);
 // The page keeps the keyboard for the program: a click anywhere but the settings gives
 // the canvas the focus back.
 document.addEventListener('click', (event) => {

@@ -3,7 +3,7 @@
    Asyncify) returns to the browser, not to that call, so its status would be lost. Here
    every way out goes through exit(), which runs the machine's end and tells the page. C,
    since C++ may not call main. */
-#define _GNU_SOURCE
+#define _GNU_SOURCE /* program_invocation_name */ /* NOLINT(bugprone-reserved-identifier) */
 #include <emscripten/emscripten.h>
 #include <errno.h>
 #include <stdlib.h>
