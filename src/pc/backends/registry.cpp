@@ -5,6 +5,9 @@
 #include <array>
 
 #include "pc/backends/headless.hpp"
+#if defined(RETROPC_HAVE_BROWSER)
+#include "pc/backends/browser/browser.hpp"
+#endif
 #if defined(RETROPC_HAVE_TERMINAL)
 #include "pc/backends/terminal/terminal.hpp"
 #endif
@@ -22,7 +25,7 @@ std::unique_ptr<Display> start_headless(const DisplayContext&) { return make_hea
 #if defined(RETROPC_HAVE_WINDOW)
 constexpr Factory start_window = make_window_display;
 #else
-constexpr Factory start_window = nullptr;
+[[maybe_unused]] constexpr Factory start_window = nullptr;  // the page's table has no window
 #endif
 #if defined(RETROPC_HAVE_TERMINAL)
 constexpr Factory start_terminal = make_terminal_display;
@@ -31,11 +34,18 @@ constexpr Factory start_terminal = nullptr;  // Node gives a program no raw mode
 #endif
 
 // In the order the default choice tries them.
+#if defined(RETROPC_HAVE_BROWSER)
+// The page's build: its canvas is its only display.
+constexpr std::array<SettingOption<Factory>, 1> backends{{
+    {"browser", make_browser_display},
+}};
+#else
 constexpr std::array<SettingOption<Factory>, 3> backends{{
     {"window", start_window},
     {"terminal", start_terminal},
     {"headless", start_headless},
 }};
+#endif
 
 // A window where one opens, else the terminal when standard output is one (standard input
 // may be a pipe), else nothing shown.

@@ -1,0 +1,256 @@
+// The page: settings from the form or the address, one program at a time on the canvas
+// (each run a fresh instance of that program's module), its end shown, the picture saved
+// as PNG, full screen. Everything it loads is in this folder.
+'use strict';
+
+const programs = ['binomap', 'trivora', 'ginger'];
+// The address's names for the RETROPC_* settings, which are the values' own.
+const settingVariables = { adapter: 'RETROPC_ADAPTER', speed: 'RETROPC_SPEED', keys: 'RETROPC_KEYS' };
+const driverFiles = ['CGA.BGI', 'EGAVGA.BGI', 'HERC.BGI', 'PC3270.BGI'];
+
+const form = document.getElementById('settings');
+const frame = document.getElementById('frame');
+const canvas = document.getElementById('monitor');
+const statusLine = document.getElementById('status');
+const saveButton = document.getElementById('save');
+const fullScreenButton = document.getElementById('full-screen');
+
+// The run on the canvas: its program, module, mode and what it wrote to standard error.
+let run = null;
+const factories = new Map();
+let drivers = null;
+
+// ---------------------------------------------------------------- settings
+
+// The settings the address carries, and the names in it that are none.
+function addressSettings() {
+  const settings = {};
+  const unknown = [];
+  for (const [name, value] of new URLSearchParams(location.search)) {
+    if (name === 'program' || name in settingVariables) settings[name] = value;
+    else unknown.push(name);
+  }
+  return { settings, unknown };
+}
+
+function showInForm(settings) {
+  for (const [name, value] of Object.entries(settings)) {
+    const field = form.elements[name];
+    if (field.tagName === 'SELECT' && ![...field.options].some((option) => option.value === value)) {
+      field.add(new Option(value, value));  // shown as given; the program says what is wrong
+    }
+    field.value = value;
+  }
+}
+
+function formSettings() {
+  const settings = { program: form.elements.program.value };
+  for (const name of Object.keys(settingVariables)) settings[name] = form.elements[name].value.trim();
+  return settings;
+}
+
+// The address says what runs, so that it can be kept or passed on.
+function showInAddress(settings) {
+  const query = new URLSearchParams();
+  query.set('program', settings.program);
+  for (const name of Object.keys(settingVariables)) {
+    if (settings[name] !== '') query.set(name, settings[name]);
+  }
+  history.replaceState(null, '', `?${query}`);
+}
+
+// ---------------------------------------------------------------- the page's state
+
+function setState(state, text) {
+  statusLine.dataset.state = state;
+  statusLine.textContent = text;
+}
+
+function describeRun(current) {
+  return current.mode ? `${current.program} - ${current.mode}` : current.program;
+}
+
+// ---------------------------------------------------------------- loading
+
+function loadFactory(program) {
+  if (!factories.has(program)) {
+    factories.set(program, new Promise((resolve, reject) => {
+      const script = document.createElement('script');
+      script.src = `${program}.js`;
+      script.onload = () => resolve(window[`retropc_${program}`]);
+      script.onerror = () => reject(new Error(`${program}.js could not be loaded`));
+      document.head.append(script);
+    }));
+  }
+  return factories.get(program);
+}
+
+async function loadDrivers() {
+  if (!drivers) {
+    drivers = Promise.all(driverFiles.map(async (name) => {
+      const response = await fetch(name);
+      if (!response.ok) throw new Error(`${name} could not be loaded (${response.status})`);
+      return [name, new Uint8Array(await response.arrayBuffer())];
+    })).then(Object.fromEntries);
+  }
+  return drivers;
+}
+
+// ---------------------------------------------------------------- running
+
+function environmentOf(settings) {
+  const environment = {};
+  for (const [name, variable] of Object.entries(settingVariables)) {
+    if (settings[name] !== '') environment[variable] = settings[name];
+  }
+  return environment;
+}
+
+async function start(settings) {
+  if (!programs.includes(settings.program)) {
+    setState('failed', `program: unknown program "${settings.program}" (valid: ${programs.join(', ')})`);
+    return;
+  }
+  if (run && !run.ended) await stop(run);
+  const current = { program: settings.program, mode: '', errors: [], ended: false, draws: 0, startedAt: 0, endedAt: 0 };
+  current.done = new Promise((resolve) => { current.finish = resolve; });
+  run = current;
+  window.retropcPage.run = current;
+  canvas.classList.remove('ended');
+  saveButton.disabled = true;
+  setState('loading', `Loading ${current.program}…`);
+  try {
+    const [factory, files] = await Promise.all([loadFactory(current.program), loadDrivers()]);
+    if (run !== current) return;
+    current.module = await factory({
+      canvas,
+      fullScreenElement: frame,
+      thisProgram: current.program,
+      environment: environmentOf(settings),
+      files,
+      print: (line) => console.log(line),
+      printErr: (line) => {
+        current.errors.push(line);
+        console.warn(line);
+      },
+      onMode: (label) => {
+        current.mode = label;
+        statusLine.dataset.mode = label;
+        fit();
+        if (!current.ended) setState('running', describeRun(current));
+      },
+      onWaiting: (waiting) => {
+        if (!current.ended) setState(waiting ? 'waiting' : 'running', describeRun(current));
+      },
+      onDraw: () => { current.draws += 1; },
+      onExit: (status) => ended(current, status),
+      onAbort: (what) => failed(current, `${current.program} stopped: ${what}`),
+    });
+  } catch (error) {
+    failed(current, error.message);
+    return;
+  }
+  saveButton.disabled = false;
+  canvas.focus();
+  current.startedAt = performance.now();
+  try {
+    current.module._retropc_web_run();
+  } catch (error) {
+    // exit() before the program first handed the thread back ends it here.
+    if (error.name !== 'ExitStatus') throw error;
+  }
+}
+
+function ended(current, status) {
+  if (current.ended) return;
+  current.ended = true;
+  current.status = status;
+  current.endedAt = performance.now();
+  statusLine.dataset.status = String(status);
+  canvas.classList.add('ended');
+  const said = current.errors.length > 0 ? `\n${current.errors.join('\n')}` : '';
+  setState('ended', `${current.program} ended (status ${status}). Start runs it again.${said}`);
+  current.finish();
+}
+
+function failed(current, message) {
+  current.ended = true;
+  setState('failed', message);
+  console.error(message);
+  current.finish();
+}
+
+// Ends a run as closing its window would, at its next refresh.
+function stop(current) {
+  current.module?.stop();
+  return current.done;
+}
+
+// ---------------------------------------------------------------- the monitor's size
+
+// The largest 4:3 box that fits, counted in device pixels; a whole multiple of the mode's
+// width where that loses little of it, so that every pixel is as wide as the next.
+function fit() {
+  const ratio = window.devicePixelRatio || 1;
+  const room = frame.getBoundingClientRect();
+  let width = Math.floor(Math.min(room.width * ratio, (room.height * ratio * 4) / 3));
+  const whole = Math.floor(width / canvas.width) * canvas.width;
+  if (whole >= 0.85 * width) width = whole;
+  canvas.style.width = `${width / ratio}px`;
+  canvas.style.height = `${(width * 3) / 4 / ratio}px`;
+}
+
+// ---------------------------------------------------------------- the buttons
+
+function savePicture() {
+  const png = run?.module?.picture();
+  if (!png) {
+    setState(statusLine.dataset.state, `${statusLine.textContent}\nNothing is shown yet to save.`);
+    return;
+  }
+  const link = document.createElement('a');
+  link.href = URL.createObjectURL(new Blob([png], { type: 'image/png' }));
+  link.download = `${run.program}.png`;
+  link.click();
+  setTimeout(() => URL.revokeObjectURL(link.href), 0);
+  canvas.focus();
+}
+
+function toggleFullScreen() {
+  const ignore = () => {};
+  if (document.fullscreenElement) document.exitFullscreen().catch(ignore);
+  else frame.requestFullscreen().catch(ignore);
+  canvas.focus();
+}
+
+// ---------------------------------------------------------------- the page
+
+window.retropcPage = { run: null };
+
+form.addEventListener('submit', (event) => {
+  event.preventDefault();
+  const settings = formSettings();
+  showInAddress(settings);
+  start(settings);
+});
+saveButton.addEventListener('click', savePicture);
+fullScreenButton.addEventListener('click', toggleFullScreen);
+new ResizeObserver(fit).observe(frame);
+// The page keeps the keyboard for the program: a click anywhere but the settings gives
+// the canvas the focus back.
+document.addEventListener('click', (event) => {
+  if (!form.contains(event.target)) canvas.focus();
+});
+
+fit();
+{
+  const { settings, unknown } = addressSettings();
+  if (unknown.length > 0) {
+    setState('failed', `The address names no setting ${unknown.map((name) => `"${name}"`).join(', ')} ` +
+                       `(known: program, ${Object.keys(settingVariables).join(', ')}).`);
+  } else {
+    showInForm(settings);
+    // An address that carries settings runs them at once.
+    if (Object.keys(settings).length > 0) start(formSettings());
+  }
+}
