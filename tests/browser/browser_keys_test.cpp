@@ -55,6 +55,10 @@ TEST(BrowserKeys, MapAsThePcHasThem) {
         {"End", none, extended(scan::end)},
         {"F1", none, extended(scan::f1)},
         {"F10", none, extended(scan::f1 + 9)},
+        {"ArrowLeft", ctrl, extended(0x73)},   // the PC's modified keys, one table for every source
+        {"Home", ctrl, extended(0x77)},
+        {"F2", shift, extended(0x55)},
+        {"F10", alt, extended(0x71)},
         {"F11", none, ignored},
         {"F12", none, ignored},
         {"Shift", shift, ignored},

@@ -49,8 +49,6 @@ constexpr std::array<NamedKey, 28> named_keys{{
     {"F10", extended_key(scan::f1 + 9)},
 }};
 
-constexpr std::uint8_t shift_tab_scan = 0x0F;
-
 BrowserKey pc_key(Key key) { return {BrowserKeyAction::key, key}; }
 
 // The one character `text` holds, when it holds exactly one; the browser's strings are
@@ -84,9 +82,14 @@ std::optional<Key> control_key(std::string_view key) {
 BrowserKey map_browser_key(std::string_view key, BrowserModifiers modifiers) {
     if (modifiers.meta) return {};  // the system's and the browser's shortcuts
     if (key == "Enter") return modifiers.alt ? BrowserKey{BrowserKeyAction::toggle_full_screen, {}} : pc_key(enter_key);
-    if (key == "Tab") return pc_key(modifiers.shift ? extended_key(shift_tab_scan) : tab_key);
+    if (key == "Tab") return pc_key(modifiers.shift ? extended_key(scan::shift_tab) : tab_key);
     const auto* named = std::find_if(named_keys.begin(), named_keys.end(), [key](const NamedKey& n) { return n.name == key; });
-    if (named != named_keys.end()) return pc_key(named->key);
+    if (named != named_keys.end()) {
+        const auto held = static_cast<std::uint8_t>((modifiers.shift ? modifier::shift : 0) |
+                                                    (modifiers.alt ? modifier::alt : 0) |
+                                                    (modifiers.ctrl ? modifier::ctrl : 0));
+        return pc_key(with_modifiers(named->key, held));  // the PC's one table: Ctrl+Left is 0x73 here too
+    }
     // Ctrl with Alt is AltGr on some systems, and types the character the layout gives.
     if (modifiers.ctrl && !modifiers.alt) {
         if (const auto control = control_key(key)) return pc_key(*control);
