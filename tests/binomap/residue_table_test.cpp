@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -67,6 +68,12 @@ void fill(std::int16_t modulus) {
     sweep([](int e, int d) { test(e, d); });
 }
 
+// Test names say the modulus: modulus_5, modulus_minus_1.
+std::string modulus_name(const testing::TestParamInfo<std::int16_t>& info) {
+    const int modulus = info.param;
+    return modulus < 0 ? "modulus_minus_" + std::to_string(-modulus) : "modulus_" + std::to_string(modulus);
+}
+
 class ResidueMeaning : public testing::TestWithParam<std::int16_t> {};
 
 // For 1..16383 a cell holds C(x+y, x) mod t, with t standing for residue 0.
@@ -80,7 +87,7 @@ TEST_P(ResidueMeaning, EveryComputedCellIsTheExactResidue) {
         }
     }
 }
-INSTANTIATE_TEST_SUITE_P(Moduli, ResidueMeaning, testing::Values<std::int16_t>(1, 2, 3, 5, 10, 127, 16383));
+INSTANTIATE_TEST_SUITE_P(Moduli, ResidueMeaning, testing::Values<std::int16_t>(1, 2, 3, 5, 10, 127, 16383), modulus_name);
 
 TEST(CellRule, ModulusTwoHas2110OnesWhereXAndYShareNoBit) {
     fill(2);
@@ -146,7 +153,8 @@ TEST_P(EveryModulus, BoundaryIsOneAndCellsBeyondTheLastDiagonalStayZero) {
     }
 }
 INSTANTIATE_TEST_SUITE_P(Moduli, EveryModulus,
-                         testing::Values<std::int16_t>(0, 1, 2, 16383, 16384, 20000, 32767, -1, -2, -32768));
+                         testing::Values<std::int16_t>(0, 1, 2, 16383, 16384, 20000, 32767, -1, -2, -32768),
+                         modulus_name);
 
 TEST(Sweep, VisitsEachCellOnceDiagonalByDiagonalAfterItsPredecessors) {
     std::vector<std::pair<int, int>> order;

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "case_name.hpp"
+
 namespace console {
 namespace {
 
@@ -15,7 +17,7 @@ struct ReadCase {
     std::string rest;     // what stays for the next read
 };
 
-std::ostream& operator<<(std::ostream& out, const ReadCase& c) { return out << '"' << c.text << '"'; }
+std::ostream& operator<<(std::ostream& out, const ReadCase& c) { return out << testing::PrintToString(c.text); }
 
 class WholeInput : public testing::TestWithParam<ReadCase> {};
 
@@ -68,7 +70,8 @@ const ReadCase read_cases[] = {
     {std::string("\0" "5\n", 3), NumberStatus::no_number, 0, ""},
     {"\xff" "5\n", NumberStatus::no_number, 0, ""},
 };
-INSTANTIATE_TEST_SUITE_P(Modulus, WholeInput, testing::ValuesIn(read_cases));
+INSTANTIATE_TEST_SUITE_P(Modulus, WholeInput, testing::ValuesIn(read_cases),
+                         [](const auto& param_info) { return "typed_" + test_support::bytes_name(param_info.param.text); });
 
 TEST(NumberReading, AskForMoreWhereTheNextLineCouldStillChangeTheResult) {
     struct Case {

@@ -82,7 +82,8 @@ TEST_P(StepsInModeTwelve, PictureMatchesTheOrbit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AroundTheColourWrapAndBeyond, StepsInModeTwelve,
-                         ::testing::Values(13, 14, 15, 5000, 250000, 16777216 + 20));
+                         ::testing::Values(13, 14, 15, 5000, 250000, 16777216 + 20),
+                         [](const auto& param_info) { return "waits_" + std::to_string(param_info.param); });
 
 TEST(GingerRun, AKeyWaitingAtTheStartGivesExactlyOnePoint) {
     const GingerRun run = run_ginger("vv");
@@ -105,6 +106,8 @@ struct ModeRun {
     pc::Palette palette;
     std::uint8_t foreground;
 };
+
+void PrintTo(const ModeRun& m, std::ostream* out) { *out << m.name; }
 
 class EachMode : public ::testing::TestWithParam<ModeRun> {};
 

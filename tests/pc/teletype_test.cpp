@@ -53,6 +53,8 @@ struct WrapCase {
     TextPlace cursor;
 };
 
+void PrintTo(const WrapCase& c, std::ostream* out) { *out << c.name; }
+
 class FullRows : public ::testing::TestWithParam<WrapCase> {};
 
 TEST_P(FullRows, WrapAsTheirWriterWants) {

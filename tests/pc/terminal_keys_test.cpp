@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "case_name.hpp"
+
 namespace pc {
 namespace {
 
@@ -32,6 +34,8 @@ struct SequenceCase {
     std::string bytes;
     std::vector<Key> keys;
 };
+
+void PrintTo(const SequenceCase& c, std::ostream* out) { *out << c.terminal; }
 
 class TerminalSequences : public ::testing::TestWithParam<SequenceCase> {};
 
@@ -106,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
         SequenceCase{"bracketed paste is typed text", "\x1b[200~a\x1b[Ab\r\nc\x03\x1b[201~\x1b[A",
                      {ch('a'), escape_key, ch('['), ch('A'), ch('b'), enter_key, ch('c'), Key{3, 0}, up}},
         SequenceCase{"Alt+key is Esc then the key", "\x1b" "x\x1b\x1b[B", {escape_key, ch('x'), escape_key, down}}),
-    [](const ::testing::TestParamInfo<SequenceCase>& param) { return "case" + std::to_string(param.index); });
+    [](const ::testing::TestParamInfo<SequenceCase>& param) { return test_support::case_name(param.param.terminal); });
 
 TEST(TerminalKeyParser, CtrlCIsAnInterruptNotAKey) {
     TerminalKeyParser parser;

@@ -45,6 +45,8 @@ struct InvalidCall {
     const char* message;
 };
 
+void PrintTo(const InvalidCall& c, std::ostream* out) { *out << c.name; }
+
 class TextModeInvalidCalls : public ::testing::TestWithParam<InvalidCall> {};
 class GraphicsModeInvalidCalls : public ::testing::TestWithParam<InvalidCall> {};
 

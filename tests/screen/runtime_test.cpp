@@ -41,6 +41,8 @@ struct Mapping {
     int column, row;
 };
 
+void PrintTo(const Mapping& m, std::ostream* out) { *out << m.name; }
+
 class WindowMapping : public ::testing::TestWithParam<Mapping> {};
 
 TEST_P(WindowMapping, LightsTheNearestPixelTiesToEven) {

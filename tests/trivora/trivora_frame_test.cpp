@@ -181,6 +181,8 @@ struct HintCase {
     int default_foreground;
 };
 
+void PrintTo(const HintCase& c, std::ostream* out) { *out << "mode " << c.mode; }
+
 class Hint : public testing::TestWithParam<HintCase> {};
 
 // The tests' window keeps corners and steps out of the hint's cells.

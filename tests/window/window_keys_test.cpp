@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "case_name.hpp"
 #include "pc/terminal_keys.hpp"
 
 namespace pc {
@@ -78,7 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
         KeyDownCase{"a letter types text", SDLK_a, KMOD_NONE, ignored},
         KeyDownCase{"shifted letter types text", SDLK_a, KMOD_LSHIFT | KMOD_CAPS, ignored},
         KeyDownCase{"space types text", SDLK_SPACE, KMOD_NONE, ignored},
-        KeyDownCase{"a modifier alone", SDLK_LSHIFT, KMOD_LSHIFT, ignored}));
+        KeyDownCase{"a modifier alone", SDLK_LSHIFT, KMOD_LSHIFT, ignored}),
+    test_support::NamedByItsName{});
 
 std::vector<Key> chars(std::initializer_list<int> codes) {
     std::vector<Key> keys;
@@ -118,7 +120,8 @@ INSTANTIATE_TEST_SUITE_P(
                     TextCase{"a lone continuation byte", "\x80" "a", chars({'a'})},
                     TextCase{"a truncated sequence", "b\xC3", chars({'b'})},
                     TextCase{"an overlong slash", "\xC0\xAF/", chars({'/'})},
-                    TextCase{"a surrogate", "\xED\xA0\x80z", chars({'z'})}));
+                    TextCase{"a surrogate", "\xED\xA0\x80z", chars({'z'})}),
+    test_support::NamedByItsName{});
 
 // One table of the PC's modified keys for every source: what the window gives for a key
 // held with Ctrl, Shift or Alt is what the terminal's escape sequence for it gives.

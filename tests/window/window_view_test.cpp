@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "case_name.hpp"
+
 namespace pc {
 namespace {
 
@@ -52,7 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
         ViewCase{"integer 640x350 once", {640, 480}, {640, 350}, whole, four_three, {{0, 65, 640, 350}, {1, 1}, nearest}},
         ViewCase{"integer square aspect", {1920, 1080}, {640, 200}, whole, square, {{0, 240, 1920, 600}, {1, 1}, nearest}},
         ViewCase{"integer window too small shrinks", {320, 240}, {640, 480}, whole, four_three, {{0, 0, 320, 240}, {1, 1}, nearest}},
-        ViewCase{"minimised window draws nothing", {0, 0}, {640, 480}, sharp, four_three, {}}));
+        ViewCase{"minimised window draws nothing", {0, 0}, {640, 480}, sharp, four_three, {}}),
+    test_support::NamedByItsName{});
 
 TEST(InitialWindowSize, LargestWholeMultipleInNineTenthsOfTheDesktop) {
     EXPECT_EQ(initial_window_size({640, 480}, four_three, {1280, 1024}), (Extent{640, 480}));
