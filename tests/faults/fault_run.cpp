@@ -10,6 +10,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -56,6 +58,19 @@ void place(int fd, int target) {
 
 void make_pipe(int ends[2]) {
     if (::pipe2(ends, O_CLOEXEC) != 0) throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
+}
+
+// The fields of /proc/PID/stat after the command name, which may hold spaces: the state
+// first; "" when the process is gone.
+std::vector<std::string> stat_fields(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    const std::string line{std::istreambuf_iterator<char>(in), {}};
+    const auto name_end = line.rfind(')');
+    if (name_end == std::string::npos) return {};
+    std::istringstream rest(line.substr(name_end + 1));
+    std::vector<std::string> fields;
+    for (std::string field; rest >> field;) fields.push_back(field);
+    return fields;
 }
 
 int status_of(int status, bool& signalled) {
@@ -138,6 +153,7 @@ PtyProgram::PtyProgram(const Run& run) {
         throw std::runtime_error(std::string("openpty: ") + std::strerror(errno));
     }
     ::fcntl(master_, F_SETFD, FD_CLOEXEC);
+    if (::tcgetattr(slave_, &at_start_) != 0) throw std::runtime_error("tcgetattr");
     int gone[2] = {-1, -1};
     if (run.output == Stream::reader_gone) {
         make_pipe(gone);
@@ -212,6 +228,35 @@ Ended PtyProgram::wait(std::chrono::seconds timeout) {
     ended.exit_status = status_of(status, ended.signalled);
     ended.standard_output = seen_;
     return ended;
+}
+
+bool PtyProgram::wait_until(const std::function<bool()>& condition, std::chrono::seconds deadline) {
+    const auto until = Clock::now() + deadline;
+    while (!condition()) {
+        if (Clock::now() > until) return false;
+        drain_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+bool PtyProgram::in_raw_mode() const { return (settings().c_lflag & ICANON) == 0; }
+
+bool PtyProgram::typed_all_read() const {
+    int unread = 0;
+    return ::ioctl(slave_, FIONREAD, &unread) == 0 && unread == 0;
+}
+
+bool PtyProgram::asleep() const {
+    const auto fields = stat_fields(child_);
+    return !fields.empty() && fields[0] == "S";
+}
+
+std::chrono::milliseconds PtyProgram::processor_time() const {
+    // utime and stime, the 14th and 15th fields of the line, in clock ticks.
+    const auto fields = stat_fields(child_);
+    if (fields.size() < 13) return {};
+    const long ticks = std::stol(fields[11]) + std::stol(fields[12]);
+    return std::chrono::milliseconds(ticks * 1000 / ::sysconf(_SC_CLK_TCK));
 }
 
 bool same_terminal_settings(const termios& a, const termios& b) {

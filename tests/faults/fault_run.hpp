@@ -7,6 +7,7 @@
 #include <termios.h>
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -49,20 +50,33 @@ public:
     PtyProgram(const PtyProgram&) = delete;
     PtyProgram& operator=(const PtyProgram&) = delete;
 
-    // The terminal's settings as the test sees them from the slave side.
+    // The terminal's settings as the test sees them from the slave side: now, and as they
+    // were before the program started (read before the fork, so never the program's own).
     [[nodiscard]] termios settings() const;
+    [[nodiscard]] const termios& settings_at_start() const { return at_start_; }
     void type(const std::string& bytes);
     void signal(int signal_number);
     // Reads what the program writes until `time` passes or it ends.
     void drain_for(std::chrono::milliseconds time);
     // Waits for the end; the status as in Ended.
     [[nodiscard]] Ended wait(std::chrono::seconds timeout = std::chrono::seconds(20));
+
+    // Reads what the program writes until `condition` holds; false if it did not within
+    // `deadline`, which is generous: a moment the test waits for comes on any machine.
+    [[nodiscard]] bool wait_until(const std::function<bool()>& condition,
+                                  std::chrono::seconds deadline = std::chrono::seconds(30));
+    // What the test can see of where the program is, without a clock:
+    [[nodiscard]] bool in_raw_mode() const;      // the keyboard's source has set the terminal up
+    [[nodiscard]] bool typed_all_read() const;   // nothing typed is left for the program to read
+    [[nodiscard]] bool asleep() const;           // sleeping in the kernel: a wait for input, or a pace
+    [[nodiscard]] std::chrono::milliseconds processor_time() const;  // user and system, so far
     [[nodiscard]] const std::string& seen() const { return seen_; }
 
 private:
     int master_ = -1;
     int slave_ = -1;
     pid_t child_ = -1;
+    termios at_start_{};
     bool reaped_ = false;
     std::string seen_;
 };

@@ -129,15 +129,15 @@ TEST(SnapshotFault, TheTerminalIsHandedBackBeforeTheError) {
     test_support::TemporaryFolder scratch;
     auto run = binomap({{"RETROPC_SNAPSHOT", scratch.file("missing/shot.png")}});
     faults::PtyProgram program(run);
-    const termios before = program.settings();
-    program.drain_for(200ms);
+    // Typed as a person would: the modulus at the prompt, a key once the picture is done.
+    ASSERT_TRUE(program.wait_until([&] { return program.in_raw_mode() && program.asleep(); })) << "no prompt";
     program.type("7\r");
-    program.drain_for(200ms);
+    ASSERT_TRUE(program.wait_until([&] { return program.typed_all_read() && program.asleep(); })) << "no picture";
     program.type("x");
     const auto ended = program.wait();
     EXPECT_EQ(ended.exit_status, 1);
     EXPECT_TRUE(contains(program.seen(), "snapshot not written")) << program.seen();
-    EXPECT_TRUE(faults::same_terminal_settings(program.settings(), before));
+    EXPECT_TRUE(faults::same_terminal_settings(program.settings(), program.settings_at_start()));
 }
 
 // ------------------------------------------------------------ standard output broken
@@ -203,11 +203,9 @@ TEST(OutputFault, AReaderGoneLeavesTheTerminalAsItWas) {
     faults::Run run = binomap();
     run.output = Stream::reader_gone;
     faults::PtyProgram program(run);
-    const termios before = program.settings();
-    program.drain_for(300ms);
     const auto ended = program.wait();
     EXPECT_EQ(ended.exit_status, 128 + SIGPIPE);
-    EXPECT_TRUE(faults::same_terminal_settings(program.settings(), before));
+    EXPECT_TRUE(faults::same_terminal_settings(program.settings(), program.settings_at_start()));
 }
 
 // ------------------------------------------------------------ standard input not open
@@ -238,16 +236,52 @@ TEST(InputFault, AScriptIsReadWhenStandardInputIsNotOpen) {
 
 // ------------------------------------------------------------ signals on a terminal
 
+// When the signal comes, told by what the program shows and where it sleeps, never by a
+// time: the same moment on a fast machine, a slow one and one under load.
+enum class Moment {
+    at_once,           // straight after the start
+    raw_mode_on,       // the keyboard's source has just made the terminal raw
+    waiting,           // at a prompt: raw mode on, asleep, nothing typed
+    menu_shown,        // the video-mode menu stands on the terminal
+    typed_then_asleep, // `typed` at the prompt, read, and asleep again: a paced sweep, the last key
+    typed_then_busy,   // `typed` at the menu, read, and 50 ms of processor time spent since: plotting
+};
+
 struct SignalCase {
-    const char* name;
+    std::string name;
     const char* program;
     int signal_number;
-    const char* typed_first;  // typed before the signal, after the program started
-    std::chrono::milliseconds after;
+    Moment moment;
+    const char* typed;
     std::map<std::string, std::string> environment;
 };
 
 std::ostream& operator<<(std::ostream& out, const SignalCase& c) { return out << c.name; }
+
+bool menu_shown(const faults::PtyProgram& program) { return contains(program.seen(), "V - VGA"); }
+
+// Brings the program to the case's moment; false if it never came there.
+bool reach(faults::PtyProgram& program, const SignalCase& c) {
+    const auto waiting = [&] { return program.in_raw_mode() && program.asleep(); };
+    switch (c.moment) {
+        case Moment::at_once: return true;
+        case Moment::raw_mode_on: return program.wait_until([&] { return program.in_raw_mode(); });
+        case Moment::waiting: return program.wait_until(waiting);
+        case Moment::menu_shown: return program.wait_until([&] { return menu_shown(program); });
+        case Moment::typed_then_asleep:
+            if (!program.wait_until(waiting)) return false;
+            program.type(c.typed);
+            return program.wait_until([&] { return program.typed_all_read() && program.asleep(); });
+        case Moment::typed_then_busy: {
+            if (!program.wait_until([&] { return menu_shown(program); })) return false;
+            program.type(c.typed);
+            if (!program.wait_until([&] { return program.typed_all_read(); })) return false;
+            const auto read_at = program.processor_time();
+            return program.wait_until([&] { return program.processor_time() >= read_at + 50ms; });
+        }
+    }
+    return false;
+}
 
 class SignalOnTerminal : public testing::TestWithParam<SignalCase> {};
 
@@ -257,38 +291,32 @@ TEST_P(SignalOnTerminal, LeavesTheTerminalAsItWas) {
     run.program = c.program;
     run.environment = c.environment;
     faults::PtyProgram program(run);
-    const termios before = program.settings();
-    if (*c.typed_first != '\0') {
-        program.drain_for(150ms);
-        program.type(c.typed_first);
-    }
-    program.drain_for(c.after);
+    ASSERT_TRUE(reach(program, c)) << "never came to the moment; seen: " << testing::PrintToString(program.seen());
     program.signal(c.signal_number);
     const auto ended = program.wait();
     EXPECT_FALSE(ended.timed_out);
     EXPECT_EQ(ended.exit_status, 128 + c.signal_number) << program.seen();
-    EXPECT_TRUE(faults::same_terminal_settings(program.settings(), before)) << program.seen();
+    EXPECT_TRUE(faults::same_terminal_settings(program.settings(), program.settings_at_start())) << program.seen();
 }
 
 std::vector<SignalCase> signal_cases() {
-    const std::map<std::string, std::string> slow{{"RETROPC_SPEED", "20000"}};  // a sweep of half a second
+    // A sweep of eleven seconds by the clock, so that the signal after the modulus is mid-sweep.
+    const std::map<std::string, std::string> slow{{"RETROPC_SPEED", "1000"}};
     std::vector<SignalCase> cases;
     for (const auto& [signal_name, number] : {std::pair{"term", SIGTERM}, {"int", SIGINT}, {"hup", SIGHUP}}) {
         const std::string s = signal_name;
-        const auto add = [&](const std::string& moment, const char* program, const char* typed,
-                             std::chrono::milliseconds after, std::map<std::string, std::string> environment) {
-            // The names outlive the table: gtest keeps the parameters, not the strings.
-            static std::vector<std::string> names;
-            names.push_back(std::string(program) + "_" + moment + "_" + s);
-            cases.push_back({names.back().c_str(), program, number, typed, after, std::move(environment)});
+        const auto add = [&](const std::string& moment_name, const char* program, Moment moment, const char* typed,
+                             std::map<std::string, std::string> environment) {
+            cases.push_back({std::string(program) + "_" + moment_name + "_" + s, program, number, moment, typed,
+                             std::move(environment)});
         };
-        add("at_once", "binomap", "", 0ms, {});
-        add("starting", "binomap", "", 3ms, {});
-        add("at_the_prompt", "binomap", "", 200ms, {});
-        add("mid_sweep", "binomap", "7\r", 150ms, slow);
-        add("at_the_last_key", "binomap", "7\r", 300ms, {});
-        add("at_the_menu", "ginger", "", 200ms, {});
-        add("plotting", "ginger", "c", 200ms, {});
+        add("at_once", "binomap", Moment::at_once, "", {});
+        add("starting", "binomap", Moment::raw_mode_on, "", {});
+        add("at_the_prompt", "binomap", Moment::waiting, "", {});
+        add("mid_sweep", "binomap", Moment::typed_then_asleep, "7\r", slow);
+        add("at_the_last_key", "binomap", Moment::typed_then_asleep, "7\r", {});
+        add("at_the_menu", "ginger", Moment::menu_shown, "", {});
+        add("plotting", "ginger", Moment::typed_then_busy, "c", {});
     }
     return cases;
 }
