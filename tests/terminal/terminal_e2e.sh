@@ -33,10 +33,11 @@ t set-option -t e2e remain-on-exit on >/dev/null
 
 pane() { t display-message -p -t e2e "#{$1}"; }
 screen_text() { t capture-pane -p -t e2e; }
-# Waits up to 5 s for a shell condition.
+# Waits for a shell condition, up to 30 s: far more than any step takes on a slow machine
+# under load, and only ever used up when the step failed.
 wait_for() {
     local i
-    for ((i = 0; i < 250; i++)); do
+    for ((i = 0; i < 1500; i++)); do
         eval "$1" && return 0
         sleep 0.02
     done
@@ -48,6 +49,51 @@ in_alternate() { [[ $(pane alternate_on) == 1 ]]; }
 terminal_size_is() { [[ $(stty -F "$(pane pane_tty)" size 2>/dev/null) == "$1" ]]; }
 shell_line() { t send-keys -t e2e "$1" Enter; }
 program_pid() { ps -o pid= --ppid "$(pane pane_pid)" | tr -d ' ' | head -n 1; }
+# The program sleeps in its wait for input (a poll), not in a write to the terminal. Where
+# the kernel does not name the function a process sleeps in (wchan 0), sleeping must do.
+waits_for_input() {
+    local state wchan
+    state=$(sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -d ' ' -f 1)
+    wchan=$(cat "/proc/$1/wchan" 2>/dev/null)
+    [[ $state == S && ($wchan == *poll* || $wchan == 0) ]]
+}
+program_waits() { waits_for_input "$(program_pid)"; }
+voluntary_switches() { sed -n 's/^voluntary_ctxt_switches:\s*//p' "/proc/$1/status" 2>/dev/null; }
+# binomap's picture is complete and sent: it waits for its last key, and has woken from that
+# wait eight times since (each wake is at most a refresh apart and sends what is due; a
+# frame is due within three), so no part of the picture is still to come.
+picture_sent() {
+    wait_for program_waits || return 1
+    local pid switches
+    pid=$(program_pid)
+    switches=$(voluntary_switches "$pid")
+    [[ -n $switches ]] && wait_for "waits_for_input $pid && ((\$(voluntary_switches $pid) >= $switches + 8))"
+}
+# Writes the screen as tmux shows it to a file once two looks in a row agree: tmux has taken
+# in all it was sent.
+settled_screen() {
+    local i
+    screen_text >"$1"
+    for ((i = 0; i < 300; i++)); do
+        sleep 0.1
+        screen_text >"$1.next"
+        cmp -s "$1" "$1.next" && break
+        mv "$1.next" "$1"
+    done
+    rm -f "$1.next"
+}
+# The run-time error report drops keys typed during its pause and shows nothing when the
+# pause ends, so the key is typed again until the program has ended (30 s at most); any
+# that reached the shell after it are wiped from the shell's line with Ctrl+U.
+type_until_ended() {
+    local i
+    for ((i = 0; i < 300; i++)); do
+        [[ -s $work/status ]] && break
+        t send-keys -t e2e "$1"
+        sleep 0.1
+    done
+    wait_for "[[ -s '$work/status' ]]" && t send-keys -t e2e C-u
+}
 
 shell_line "ulimit -c 0; PS1='$ '; cd '$bin_dir'"
 
@@ -84,8 +130,9 @@ ginger_drawn='wait_for "screen_text | grep -qi vga" && ! in_alternate && t send-
 signal() { kill "-$1" "$(program_pid)"; }
 
 run_case "binomap, a key after the picture" "RETROPC_DISPLAY=terminal ./binomap" 0 "$binomap_drawn" 't send-keys -t e2e x'
-run_case "binomap, a key during the sweep" "RETROPC_DISPLAY=terminal RETROPC_SPEED=3000 ./binomap" 0 "$binomap_drawn" 't send-keys -t e2e x'
-run_case "ginger, a key ends the plot" "RETROPC_DISPLAY=terminal ./ginger" 0 "$ginger_drawn" 'sleep 0.3; t send-keys -t e2e x'
+# Paced to a sweep of eleven seconds, so that the key comes while it still draws.
+run_case "binomap, a key during the sweep" "RETROPC_DISPLAY=terminal RETROPC_SPEED=1000 ./binomap" 0 "$binomap_drawn" 't send-keys -t e2e x'
+run_case "ginger, a key ends the plot" "RETROPC_DISPLAY=terminal ./ginger" 0 "$ginger_drawn" 't send-keys -t e2e x'
 run_case "Ctrl+C" "RETROPC_DISPLAY=terminal ./ginger" 130 "$ginger_drawn" 't send-keys -t e2e C-c'
 run_case "SIGTERM" "RETROPC_DISPLAY=terminal ./ginger" 143 "$ginger_drawn" 'signal TERM'
 run_case "SIGHUP" "RETROPC_DISPLAY=terminal ./ginger" 129 "$ginger_drawn" 'signal HUP'
@@ -109,12 +156,12 @@ stop_and_continue() {
     t send-keys -t e2e x
 }
 # binomap's finished picture does not change, so blocks after fg are a full redraw.
-run_case "Ctrl+Z, then fg" "RETROPC_DISPLAY=terminal ./binomap" 0 "$binomap_drawn && sleep 0.5" stop_and_continue
+run_case "Ctrl+Z, then fg" "RETROPC_DISPLAY=terminal ./binomap" 0 "$binomap_drawn && picture_sent" stop_and_continue
 
 # A resize redraws the picture whole, fitted to the new size.
 resized_picture() {
-    sleep 0.3
-    screen_text >"$work/wide"
+    picture_sent || fail "resize: the picture was never complete"
+    settled_screen "$work/wide"
     t resize-window -t e2e -x 60 -y 20
     wait_for '! screen_text | cmp -s - "$work/wide" && blocks_shown' || fail "resize: no new picture"
     [[ $(screen_text | grep -c .) -le 20 ]] || fail "resize: picture taller than the terminal"
@@ -125,7 +172,7 @@ resized_picture() {
 run_case "a resize, then a key" "RETROPC_DISPLAY=terminal ./binomap" 0 "$binomap_drawn" resized_picture
 
 error_shown='wait_for "screen_text | grep -qi vga" && t send-keys -t e2e v && wait_for "screen_text | grep -q \"any key\""'
-run_case "the run-time error report" "RETROPC_DISPLAY=terminal RETROPC_ADAPTER=cga ./ginger" 1 "$error_shown" 'sleep 0.8; t send-keys -t e2e x'  # keys typed in its pause are dropped
+run_case "the run-time error report" "RETROPC_DISPLAY=terminal RETROPC_ADAPTER=cga ./ginger" 1 "$error_shown" 'type_until_ended x'
 run_case "the default display, in a terminal" "env -u RETROPC_DISPLAY -u DISPLAY -u WAYLAND_DISPLAY ./binomap" 0 "$binomap_drawn" 't send-keys -t e2e x'
 
 # trivora's banner, prompt and menu are text on the normal screen; the frames are blocks.
