@@ -28,17 +28,19 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A free display number: the lock file is how X servers claim one.
-display_number=""
-for n in $(seq 90 190); do
-    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display_number=$n; break; fi
-done
-[ -n "$display_number" ] || skip "no free X display number"
-Xvfb ":$display_number" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
+# Every wait below is for something seen, up to 30 s: far more than any step takes on a
+# slow machine under load, and only ever used up when the step failed.
+# The server takes the first free display number itself and says which once it listens, so
+# that runs side by side (other builds, other checkouts) never share one.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 pids+=($!)
-export DISPLAY=":$display_number"
+for _ in $(seq 600); do
+    [ -s "$work/display" ] || ! kill -0 "${pids[0]}" 2>/dev/null && break
+    sleep 0.05
+done
+DISPLAY=":$(head -n 1 "$work/display")"
+export DISPLAY
 unset WAYLAND_DISPLAY
-for _ in $(seq 100); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.05; done
 xdotool getdisplaygeometry >/dev/null 2>&1 || skip "Xvfb did not start: $(cat "$work/xvfb.log")"
 
 cd "$work" || exit 1
@@ -58,11 +60,12 @@ start() {
     pids+=("$pid")
 }
 
-# The window whose title starts so; sets `window` (empty when none appeared in 10 s).
+# The window whose title starts so, once it is shown; sets `window` (empty when none
+# appeared) and gives it the keyboard.
 find_window() {
     window=""
-    for _ in $(seq 200); do
-        window=$(xdotool search --name "^$1" 2>/dev/null | head -1)
+    for _ in $(seq 600); do
+        window=$(xdotool search --onlyvisible --name "^$1" 2>/dev/null | head -1)
         [ -n "$window" ] && break
         sleep 0.05
     done
@@ -78,42 +81,56 @@ wait_exit() {
     done
 }
 
-alive() { sleep 0.5; kill -0 "$pid" 2>/dev/null; }
+# Waits for a file to be there with something in it (files are written under another name
+# and renamed).
+wait_for_file() {
+    for _ in $(seq 600); do
+        [ -s "$1" ] && return 0
+        sleep 0.05
+    done
+    return 1
+}
 
 # Pixels that differ between two pictures (colours compared, not encodings).
 differing() { compare -metric AE "$1" "$2" null: 2>&1; }
 
-# The window's picture once it stops changing.
-settled_shot() {
-    import -window "$window" "$1"
-    for _ in $(seq 40); do
+# Waits until the window shows exactly the picture $2, its shot left in $1; sets `differ`
+# to the pixels that differed in the last shot.
+shows_picture() {
+    for _ in $(seq 300); do
+        import -window "$window" "$1" 2>/dev/null
+        differ=$(differing "$1" "$2")
+        [ "$differ" = 0 ] && return 0
         sleep 0.1
-        import -window "$window" "next-$1"
-        if [ "$(differing "$1" "next-$1")" = 0 ]; then return; fi
-        mv "next-$1" "$1"
     done
+    return 1
 }
 
 echo "== binomap: the triangle in the window, Alt+Enter and Print Screen"
+# The picture the window must come to show: the same run's snapshot, headless.
+RETROPC_DISPLAY=headless RETROPC_KEYS='7<Enter>' RETROPC_SNAPSHOT=reference.png "$bin_dir/binomap" >/dev/null 2>&1 </dev/null
+convert reference.png -filter point -resize 200% reference-x2.png
 start binomap "" RETROPC_SNAPSHOT=binomap.png
 find_window "binomap - 640x480, 16 colours" || fail "binomap: no window titled 'binomap - 640x480, 16 colours'"
 if [ -n "$window" ]; then
     xdotool type --delay 20 7 && xdotool key Return
-    settled_shot shot1.png
-    xdotool key alt+Return && xdotool key alt+Return
-    alive || fail "binomap: Alt+Enter reached the program (it ended)"
+    shows_picture shot1.png reference.png || fail "binomap: the window never showed the snapshot's picture ($differ pixels differ)"
+    # Neither Alt+Enter nor Print Screen is a key for the program, which any key ends: the
+    # second Print Screen is written only by a program still running after the others.
+    xdotool key alt+Return && xdotool key alt+Return && xdotool key Print
+    wait_for_file retropc-0000.png || fail "binomap: Print Screen after Alt+Enter wrote no retropc-0000.png"
     xdotool key Print
-    alive || fail "binomap: Print Screen reached the program (it ended)"
-    [ -f retropc-0000.png ] || fail "binomap: Print Screen wrote no retropc-0000.png"
+    if ! wait_for_file retropc-0001.png || ! kill -0 "$pid" 2>/dev/null; then
+        fail "binomap: Alt+Enter or Print Screen reached the program (it ended)"
+    fi
     xdotool windowsize --sync "$window" 1280 960
-    settled_shot shot2.png
+    shows_picture shot2.png reference-x2.png ||
+        fail "binomap: the window at 1280x960 never showed the snapshot doubled ($differ pixels differ)"
     xdotool key q
-    wait_exit "$pid" 5
+    wait_exit "$pid" 30
     [ "$status" = 0 ] || fail "binomap: a key typed into the window did not end it with 0 (status '$status')"
     if [ -f binomap.png ]; then
-        [ "$(differing shot1.png binomap.png)" = 0 ] || fail "binomap: the window differs from the snapshot"
-        convert binomap.png -filter point -resize 200% binomap-x2.png
-        [ "$(differing shot2.png binomap-x2.png)" = 0 ] || fail "binomap: the window at 1280x960 differs from the snapshot doubled"
+        [ "$(differing binomap.png reference.png)" = 0 ] || fail "binomap: the window's snapshot differs from the headless one"
         [ ! -f retropc-0000.png ] || [ "$(differing retropc-0000.png binomap.png)" = 0 ] ||
             fail "binomap: the Print Screen file differs from the snapshot"
     else
@@ -125,9 +142,8 @@ echo "== ginger: a key typed into the window ends it"
 start ginger e
 find_window "ginger - 640x350, 16 colours" || fail "ginger: no window titled 'ginger - 640x350, 16 colours'"
 if [ -n "$window" ]; then
-    sleep 0.3
     xdotool key x
-    wait_exit "$pid" 5
+    wait_exit "$pid" 30
     [ "$status" = 0 ] || fail "ginger: the key did not end it with 0 (status '$status')"
 fi
 
@@ -135,42 +151,48 @@ echo "== ginger: closing the window ends it with 0"
 start ginger v
 find_window "ginger - 640x480, 16 colours" || fail "ginger: no window titled 'ginger - 640x480, 16 colours'"
 if [ -n "$window" ]; then
-    sleep 0.3
     "$close_window" "$window"
-    wait_exit "$pid" 5
+    wait_exit "$pid" 30
     [ "$status" = 0 ] || fail "ginger: closing the window did not end it with 0 (status '$status')"
 fi
 
 echo "== trivora: the hint stands readable above the frames"
 # The hint alone, as a run ended at its first corner check draws it (CGA: one colour).
 RETROPC_DISPLAY=headless RETROPC_KEYS='1<Enter>cx' RETROPC_SNAPSHOT=hint.png "$bin_dir/trivora" >/dev/null 2>&1 </dev/null
-# Square pixels at a whole factor of 1 make the window's pixels the screen's.
-start trivora "$(printf '20000\nc')" RETROPC_ASPECT=square RETROPC_SCALE=integer
+# "Press any key to end." is 21 cells of 8x8 at the top left.
+convert hint.png -crop 168x8+0+0 +repage -colorspace Gray hint-cells.png
+# Whether every pixel of the hint stands lit in a shot of the window: the frame's points
+# may light more pixels there, never fewer.
+hint_whole() {
+    convert "$1" -crop 168x8+0+0 +repage -colorspace Gray -threshold 50% -negate window-dark.png
+    missing=$(convert hint-cells.png window-dark.png -compose multiply -composite -threshold 50% \
+        -format '%[fx:int(mean*w*h+0.5)]' info:)
+    [ "$missing" = 0 ]
+}
+# Square pixels at a whole factor of 1 make the window's pixels the screen's. Paced at ten
+# pictures a second, so that the frames run for as long as the test looks at them.
+start trivora "$(printf '2000\nc')" RETROPC_SPEED=20000 RETROPC_ASPECT=square RETROPC_SCALE=integer
 find_window "trivora - 640x200, 2 colours" || fail "trivora: no window titled 'trivora - 640x200, 2 colours'"
 if [ -n "$window" ]; then
-    sleep 0.5
-    for n in 1 2 3 4 5; do import -window "$window" "trivora-shot$n.png"; sleep 0.05; done
+    lit=$(convert hint-cells.png -threshold 50% -format '%[fx:int(mean*w*h+0.5)]' info:)
+    [ "${lit:-0}" -gt 150 ] || fail "trivora: the hint's cells are nearly blank ($lit lit pixels)"
+    # The frames have started once the hint first stands whole.
+    started=""
+    for _ in $(seq 300); do
+        import -window "$window" trivora-first.png 2>/dev/null && hint_whole trivora-first.png && started=yes && break
+        sleep 0.1
+    done
+    [ -n "$started" ] || fail "trivora: the hint never stood whole in the window"
+    # A shot between a frame's clear and its hint may miss it.
+    readable=0
+    for n in 1 2 3 4 5; do
+        import -window "$window" "trivora-shot$n.png"
+        hint_whole "trivora-shot$n.png" && readable=$((readable + 1))
+    done
+    [ "$readable" -ge 4 ] || fail "trivora: the hint stood whole in the window in only $readable of 5 shots"
     xdotool key x
-    wait_exit "$pid" 5
+    wait_exit "$pid" 30
     [ "$status" = 0 ] || fail "trivora: the key did not end it with 0 (status '$status')"
-    if [ -f hint.png ]; then
-        # "Press any key to end." is 21 cells of 8x8 at the top left.
-        convert hint.png -crop 168x8+0+0 +repage -colorspace Gray hint-cells.png
-        lit=$(convert hint-cells.png -threshold 50% -format '%[fx:int(mean*w*h+0.5)]' info:)
-        [ "${lit:-0}" -gt 150 ] || fail "trivora: the hint's cells are nearly blank ($lit lit pixels)"
-        # The frame's points may light more pixels there, never fewer: every pixel of the hint
-        # stands lit in the window. A shot between a frame's clear and its hint may miss it.
-        readable=0
-        for n in 1 2 3 4 5; do
-            convert "trivora-shot$n.png" -crop 168x8+0+0 +repage -colorspace Gray -threshold 50% -negate window-dark.png
-            missing=$(convert hint-cells.png window-dark.png -compose multiply -composite -threshold 50% \
-                -format '%[fx:int(mean*w*h+0.5)]' info:)
-            [ "$missing" = 0 ] && readable=$((readable + 1))
-        done
-        [ "$readable" -ge 4 ] || fail "trivora: the hint stood whole in the window in only $readable of 5 shots"
-    else
-        fail "trivora: no picture of the hint alone"
-    fi
 fi
 
 # Started as a desktop launcher starts a program: no terminal at all. The window shows
@@ -188,7 +210,7 @@ text_screen_shown() {
     pids+=("$launched")
     find_window "$name - text 80x25" || { fail "$name: no window titled '$name - text 80x25'"; return; }
     local shown=""
-    for _ in $(seq 100); do
+    for _ in $(seq 300); do
         import -window "$window" "$work/$name-shot.png" 2>/dev/null
         if [ "$(differing "$work/$name-shot.png" "$work/$name-on.png")" = 0 ] ||
             [ "$(differing "$work/$name-shot.png" "$work/$name-off.png")" = 0 ]; then
@@ -204,7 +226,7 @@ text_screen_shown() {
 # The picture in the window changes by itself (a program drawing): two shots differ.
 picture_moves() {
     import -window "$window" "$work/still.png" 2>/dev/null
-    for _ in $(seq 100); do
+    for _ in $(seq 600); do
         import -window "$window" "$work/moved.png" 2>/dev/null
         [ "$(differing "$work/still.png" "$work/moved.png")" != 0 ] && return 0
         sleep 0.05
@@ -216,7 +238,7 @@ picture_moves() {
 ended_by_key() {
     local name=$1 want=$2
     xdotool key x
-    wait_exit "$launched" 10
+    wait_exit "$launched" 30
     [ "$status" = "$want" ] || fail "$name: a key typed into the window ended it with status '$status', not $want"
     [ -z "$status" ] && kill "$launched" 2>/dev/null
 }
