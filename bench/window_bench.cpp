@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "ginger/ginger.hpp"
 #include "pc/machine.hpp"
@@ -75,7 +76,7 @@ std::string window_title(::Display* x, Window window) {
     return title;
 }
 
-// A top-level window whose title starts with `prefix`, or 0.
+// A top-level window whose title starts with `prefix` and that is shown, or 0.
 Window find_window(::Display* x, const std::string& prefix) {
     Window root = 0;
     Window parent = 0;
@@ -84,10 +85,25 @@ Window find_window(::Display* x, const std::string& prefix) {
     if (XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count) == 0) return 0;
     Window found = 0;
     for (unsigned i = 0; i < count && found == 0; ++i) {
-        if (window_title(x, children[i]).starts_with(prefix)) found = children[i];
+        XWindowAttributes attributes{};
+        if (window_title(x, children[i]).starts_with(prefix) && XGetWindowAttributes(x, children[i], &attributes) != 0 &&
+            attributes.map_state == IsViewable) {
+            found = children[i];
+        }
     }
     if (children != nullptr) XFree(children);
     return found;
+}
+
+// The child's window once SDL's thread has shown it with its title (which follows the
+// program's mode a moment later), or 0 after 30 s: focus goes only to a window that is shown.
+Window wait_for_window(::Display* x, const std::string& prefix) {
+    const auto deadline = Clock::now() + std::chrono::seconds(30);
+    for (;;) {
+        if (const Window window = find_window(x, prefix); window != 0 || Clock::now() > deadline) return window;
+        XSync(x, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 }
 
 // Types one key into the window, as the X server delivers a key to the focused window.
@@ -140,7 +156,8 @@ void key_to_exit(benchmark::State& state) {
     for (auto _ : state) {
         const Child child = spawn(Shown::window, 0);
         char ready = 0;
-        const Window window = read_all(child.report, &ready, 1) ? find_window(x, std::string(program_invocation_short_name) + " - ") : 0;
+        const Window window =
+            read_all(child.report, &ready, 1) ? wait_for_window(x, std::string(program_invocation_short_name) + " - ") : 0;
         if (window == 0) {
             state.SkipWithError("the child's window did not appear");
             ::kill(child.pid, SIGTERM);
