@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+
 namespace test_support {
 namespace {
 
@@ -28,14 +32,27 @@ TEST(RunProgram, SetsTheEnvironmentAndWorkingFolder) {
 }
 
 TEST(RunProgram, StopsAProgramThatOutlivesItsTimeout) {
+    // A program that would run for ten minutes, given one second.
+    TemporaryFolder folder;
+    const std::string sleeper = folder.file("sleeper");
+    std::ofstream(sleeper) << "#!/bin/sh\nexec sleep 600\n";
+    std::filesystem::permissions(sleeper, std::filesystem::perms::owner_all);
     ProgramRun run;
-    run.program = "/bin/cat";
-    run.standard_input = std::nullopt;
+    run.program = sleeper;
     run.timeout = std::chrono::seconds(1);
-    // cat on /dev/null ends at once; a missing program is status 127.
-    EXPECT_EQ(run_program(run).exit_status, 0);
+    const Outcome stopped = run_program(run);
+    EXPECT_TRUE(stopped.timed_out);
+    EXPECT_EQ(stopped.exit_status, 128 + SIGKILL);
+    // cat on /dev/null ends by itself; a missing program is status 127: neither timed out.
+    run.program = "/bin/cat";
+    run.timeout = std::chrono::seconds(30);
+    const Outcome ended = run_program(run);
+    EXPECT_EQ(ended.exit_status, 0);
+    EXPECT_FALSE(ended.timed_out);
     run.program = "/nonexistent/program";
-    EXPECT_EQ(run_program(run).exit_status, 127);
+    const Outcome missing = run_program(run);
+    EXPECT_EQ(missing.exit_status, 127);
+    EXPECT_FALSE(missing.timed_out);
 }
 
 }  // namespace
