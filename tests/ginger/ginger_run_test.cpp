@@ -30,6 +30,7 @@ GingerRun run_ginger(const std::string& keys, const std::string& adapter = "vga"
                        {"RETROPC_KEYS", keys},
                        {"RETROPC_ADAPTER", adapter},
                        {"RETROPC_SNAPSHOT", folder.file("shot.png")}};
+    run.timeout = std::chrono::seconds(240);  // within the test's own limit, as generous
     GingerRun result{test_support::run_program(run), {}};
     if (std::filesystem::exists(folder.file("shot.png"))) {
         result.picture = test_support::read_snapshot(folder.file("shot.png"));
