@@ -305,9 +305,10 @@ std::vector<SignalCase> signal_cases() {
     std::vector<SignalCase> cases;
     for (const auto& [signal_name, number] : {std::pair{"term", SIGTERM}, {"int", SIGINT}, {"hup", SIGHUP}}) {
         const std::string s = signal_name;
+        const int signal_number = number;  // a lambda may not name a structured binding (clang 14)
         const auto add = [&](const std::string& moment_name, const char* program, Moment moment, const char* typed,
                              std::map<std::string, std::string> environment) {
-            cases.push_back({std::string(program) + "_" + moment_name + "_" + s, program, number, moment, typed,
+            cases.push_back({std::string(program) + "_" + moment_name + "_" + s, program, signal_number, moment, typed,
                              std::move(environment)});
         };
         add("at_once", "binomap", Moment::at_once, "", {});
