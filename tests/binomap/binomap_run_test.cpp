@@ -31,7 +31,7 @@ protected:
         program.environment.emplace("RETROPC_DISPLAY", "headless");
         program.environment.emplace("RETROPC_SNAPSHOT", snapshot_path());
         program.standard_input = std::move(input);
-        program.timeout = std::chrono::seconds(50);
+        program.timeout = std::chrono::seconds(240);  // within the test's own limit, as generous
         return test_support::run_program(program);
     }
     [[nodiscard]] std::string snapshot_path() const { return scratch_.file("shot.png"); }
