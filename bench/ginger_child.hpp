@@ -105,12 +105,37 @@ inline int wait_child(pid_t pid) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-// One child waiting at its menu: after its 'r' and the first pictures, its share of a core
-// over 5 s goes to idle_shares(); then it is ended. False when it could not be measured.
+// The state letter of /proc/PID/stat (R running, S sleeping, ...), or '?' when it is gone.
+inline char process_state(pid_t pid) {
+    std::FILE* stat = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+    if (stat == nullptr) return '?';
+    char line[1024] = {};
+    const bool read = std::fgets(line, sizeof line, stat) != nullptr;
+    std::fclose(stat);
+    const char* rest = read ? std::strrchr(line, ')') : nullptr;
+    return rest != nullptr && rest[1] == ' ' ? rest[2] : '?';
+}
+
+// Waits until the child has gone idle: its menu drawn, it sleeps in its wait between key
+// checks, seen asleep ten times in a row 2 ms apart (a child still drawing or polling is
+// seen running). False after 10 s: a child that never idles.
+inline bool wait_until_idle(pid_t pid) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (int asleep_in_a_row = 0; asleep_in_a_row < 10;) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        asleep_in_a_row = process_state(pid) == 'S' ? asleep_in_a_row + 1 : 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+// One child waiting at its menu: once it has gone idle after its 'r' and the first pictures
+// (or never did, in 10 s, which the figure then shows), its share of a core over 5 s goes
+// to idle_shares(); then it is ended. False when it could not be measured.
 inline bool measure_idle_child(pid_t pid, int report) {
     char ready = 0;
     if (pid <= 0 || !read_all(report, &ready, 1)) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    (void)wait_until_idle(pid);
     const double share = core_share(pid, 5.0);
     ::kill(pid, SIGTERM);
     wait_child(pid);
