@@ -202,7 +202,7 @@ run_case "trivora: banner, prompt and menu as text, frames as blocks" "RETROPC_D
 # standard input a pipe).
 piped_then_typed() {
     wait_for in_alternate && wait_for blocks_shown || return 1
-    [[ -s $work/status ]] && { fail "pipe: binomap ended without waiting for a key"; return 1; }
+    picture_sent || { fail "pipe: binomap does not wait for a key at the terminal"; return 1; }
     t send-keys -t e2e x
 }
 run_case "a pipe starts binomap, a key typed at the terminal ends it" "printf '7\\n' | env -u DISPLAY -u WAYLAND_DISPLAY ./binomap" 0 piped_then_typed ':'
