@@ -58,7 +58,7 @@ CaseRun run_case(const Case& c, const std::string& programs) {
     run.environment.emplace("RETROPC_DISPLAY", "headless");
     run.environment.emplace("RETROPC_SNAPSHOT", scratch.file("shot.png"));
     run.standard_input = c.standard_input;
-    run.timeout = std::chrono::seconds(280);
+    run.timeout = std::chrono::seconds(560);  // two runs a test, within its limit of 1200 s
     switch (c.folder) {
         case Folder::programs: run.working_directory = programs; break;
         case Folder::empty: run.working_directory = work.path(); break;
