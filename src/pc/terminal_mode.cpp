@@ -63,8 +63,10 @@ void enter_raw_mode(int fd) {
     settings.c_cc[VTIME] = 0;
     saved_terminal.raw_settings = settings;
     install_restoring_signal_handlers();
+    // Marked raw first: a signal that lands while the terminal changes still restores it.
+    saved_terminal.raw = true;
     // TCSANOW, never TCSAFLUSH: keys typed before the program read them are kept.
-    if (::tcsetattr(fd, TCSANOW, &settings) == 0) saved_terminal.raw = true;
+    if (::tcsetattr(fd, TCSANOW, &settings) != 0) saved_terminal.raw = false;
 }
 
 void reenter_raw_mode() noexcept {
