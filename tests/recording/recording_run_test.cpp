@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <atomic>
+#include <optional>
 #include <vector>
 
 #include "pc/monitor.hpp"
@@ -35,32 +37,65 @@ std::string program(const std::string& name) { return test_support::program_fold
 
 struct RecordedRun {
     Stopped stopped;
-    std::chrono::steady_clock::duration took{};  // from the recording's start to the process's end
+    // From the recording's start to the run's end, as the folder saw them.
+    std::optional<std::chrono::steady_clock::duration> took;
     pc::DecodedGif gif;
     pc::DecodedImage snapshot;
 };
 
-// When a file is first made in a folder: the recording's file is made as the machine
-// starts, just before its first frame, so this is when the recorded run begins.
-class FirstFileMade {
+using TimePoint = std::chrono::steady_clock::time_point;
+
+// When the run began and ended, seen in its folder while it runs: the recording's file is
+// made as the machine starts, just before the first frame, and the snapshot is the first
+// thing the end writes, right after the recording's clock stopped. Anything later (the
+// encoder catching up, the process's exit) belongs to neither.
+class RunSeenInFolder {
 public:
-    explicit FirstFileMade(const std::string& folder) : watch_(::inotify_init1(IN_CLOEXEC | IN_NONBLOCK)) {
-        if (watch_ >= 0) ::inotify_add_watch(watch_, folder.c_str(), IN_CREATE);
+    explicit RunSeenInFolder(const std::string& folder, std::string snapshot_name)
+        : snapshot_name_(std::move(snapshot_name)), watch_(::inotify_init1(IN_CLOEXEC)) {
+        if (watch_ >= 0) ::inotify_add_watch(watch_, folder.c_str(), IN_CREATE | IN_MOVED_TO);
+        watcher_ = std::thread([this] { watch(); });
     }
-    ~FirstFileMade() {
+    ~RunSeenInFolder() {
+        stop_ = true;
+        watcher_.join();
         if (watch_ >= 0) ::close(watch_);
     }
-    FirstFileMade(const FirstFileMade&) = delete;
-    FirstFileMade& operator=(const FirstFileMade&) = delete;
-    // Waits for it, up to a minute.
-    [[nodiscard]] std::optional<std::chrono::steady_clock::time_point> wait() const {
-        pollfd made{watch_, POLLIN, 0};
-        if (watch_ < 0 || ::poll(&made, 1, 60'000) <= 0) return std::nullopt;
-        return std::chrono::steady_clock::now();
+    RunSeenInFolder(const RunSeenInFolder&) = delete;
+    RunSeenInFolder& operator=(const RunSeenInFolder&) = delete;
+
+    // Once the program ended.
+    [[nodiscard]] std::optional<std::chrono::steady_clock::duration> took() {
+        stop_ = true;
+        watcher_.join();
+        watcher_ = std::thread([] {});
+        if (!began_ || !ended_) return std::nullopt;
+        return *ended_ - *began_;
     }
 
 private:
+    void watch() {
+        alignas(inotify_event) char buffer[4096];
+        while (!stop_ && watch_ >= 0) {
+            pollfd ready{watch_, POLLIN, 0};
+            if (::poll(&ready, 1, 20) <= 0) continue;
+            const auto now = std::chrono::steady_clock::now();
+            const ssize_t length = ::read(watch_, buffer, sizeof buffer);
+            for (ssize_t at = 0; at < length;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if ((event->mask & IN_CREATE) != 0 && !began_) began_ = now;
+                if ((event->mask & IN_MOVED_TO) != 0 && event->len > 0 && snapshot_name_ == event->name) ended_ = now;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+    }
+
+    std::string snapshot_name_;
     int watch_;
+    std::atomic<bool> stop_{false};
+    std::optional<TimePoint> began_;
+    std::optional<TimePoint> ended_;
+    std::thread watcher_;
 };
 
 // Runs `name` headless with `keys`, recording and taking a snapshot in a folder of its own.
@@ -73,12 +108,11 @@ RecordedRun record(const std::string& name, const std::string& keys, std::map<st
     environment.merge(more);
     test_support::TemporaryFolder output;  // standard output and error, apart from the watched folder
     fs::copy_file(test_support::program_folder() + "/EGAVGA.BGI", folder.file("EGAVGA.BGI"));
-    const FirstFileMade made(folder.path());
+    RunSeenInFolder seen(folder.path(), "run.png");
     StartedProgram started(program(name), environment, folder.path(), output.path());
-    const auto begun = made.wait();
     RecordedRun run;
     run.stopped = started.wait(100s);
-    run.took = std::chrono::steady_clock::now() - begun.value_or(started.started());
+    run.took = seen.took();
     if (fs::exists(gif)) run.gif = recorded::read_gif(gif);
     if (fs::exists(png)) run.snapshot = test_support::read_snapshot(png);
     return run;
@@ -110,10 +144,11 @@ TEST_P(WholeRunRecorded, EndsOnTheSnapshotAndLastsAsLongAsTheRun) {
         last_differences = recorded::differences(shown, wanted);
     });
     EXPECT_EQ(last_differences, 0u) << "pixels of the last frame that differ from the snapshot";
-    // The run from the file's making to the process's end, within 20 ms: shorter by what
-    // the end takes, longer when the last screen came sooner than 20 ms after the frame
-    // before and stands at that mark (then by as much again as rounding to hundredths adds).
-    const double run_ms = std::chrono::duration<double, std::milli>(run.took).count();
+    // The run from the recording's start to its end, within 20 ms; longer when the last
+    // screen came sooner than 20 ms after the frame before and stands at that mark (then
+    // by as much again as rounding to hundredths adds).
+    ASSERT_TRUE(run.took) << "the folder never saw the recording made or the snapshot written";
+    const double run_ms = std::chrono::duration<double, std::milli>(*run.took).count();
     const double recorded_ms = 10.0 * static_cast<double>(recorded::total_delay(run.gif));
     EXPECT_GE(recorded_ms, run_ms - 20) << run.gif.frames.size() << " frames";
     EXPECT_LE(recorded_ms, run_ms + 20 + 5) << run.gif.frames.size() << " frames";
