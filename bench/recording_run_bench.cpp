@@ -19,8 +19,6 @@
 
 #include "timed_reporter.hpp"
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;

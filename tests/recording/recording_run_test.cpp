@@ -319,7 +319,7 @@ TEST_P(SignalWhileRecording, LeavesAWholeRecordingAndSnapshot) {
     const std::string part = gif + ".part";
     const auto grown = [&] {
         for (const auto& entry : fs::directory_iterator(folder.path())) {
-            if (entry.path().string().starts_with(part) && entry.file_size() >= 32 * 1024) return true;
+            if (entry.path().string().starts_with(part) && entry.file_size() >= 32u * 1024u) return true;
         }
         return false;
     };

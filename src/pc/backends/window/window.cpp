@@ -495,7 +495,7 @@ private:
             const Requests requests = take_requests(screen.is_open(), shown);
             if (requests.stop) { break; }
             if (requests.open) answer_open(screen.open(*requests.open));
-            if (requests.notice) screen.show_notice(std::move(*requests.notice), Clock::now() + notice_time);
+            if (requests.notice) screen.show_notice(*requests.notice, Clock::now() + notice_time);
             bool redraw = false;
             if (requests.frame) {
                 screen.upload(shown);
