@@ -309,10 +309,11 @@ void Machine::toggle_key_recording() {
         return;
     }
     try {
-        auto recording = open_recording(next_recording_name(), recording_size_.width, recording_size_.height);
-        recording->offer(monitor_.picture(), monitor_.palette(), now);
-        if (paused_since_) recording->pause(now);
-        key_recording_ = std::move(recording);
+        key_recording_ = open_recording(next_recording_name(), recording_size_.width, recording_size_.height);
+        // The screen the viewer pressed F12 on stands, whatever mode it is: it is the first frame.
+        text_back_since_.reset();
+        offer_to_recordings(now);
+        if (paused_since_) key_recording_->pause(now);
         notify("recording " + key_recording_->path() + " (F12 stops)", Notice::done);
     } catch (const std::exception& error) {  // no free name, or the file cannot be opened
         notify(std::string("F12: ") + error.what(), Notice::failed);
