@@ -25,10 +25,12 @@ constexpr std::string_view settings_part = R"help(Settings, from the environment
                            stand, named keys such as <Enter>, <Esc>, <Up>, <F1>, << for
                            a literal <, <wait:N> to hold the rest back for N key checks
   RETROPC_SNAPSHOT=FILE.png  the last graphics screen, written when the program ends
+  RETROPC_RECORD=FILE.gif  the monitor, text screens included, recorded as it runs
   RETROPC_SPEED=N          at most N pixel writes a second; max (default): no pace
   RETROPC_SCALE=NAME       window scaling: sharp (default), integer or smooth
   RETROPC_ASPECT=NAME      window shape: 4:3 (default) or square pixels
-In the window, Print Screen writes the picture to retropc-NNNN.png and Alt+Enter
+In the window, Print Screen writes the picture to retropc-NNNN.png, F12 starts and
+stops a recording into retropc-NNNN.gif, Pause stops the PC until a key and Alt+Enter
 toggles full screen. More in retropc(7).
 
 Exit status:

@@ -7,6 +7,7 @@
 #include <memory>
 #include <span>
 #include <stdexcept>
+#include <string>
 
 #include "pc/input_source.hpp"
 #include "pc/monitor.hpp"
@@ -15,9 +16,13 @@ namespace pc {
 
 using Clock = std::chrono::steady_clock;
 
+inline constexpr auto notice_time = std::chrono::seconds(2);
+
 struct DisplayEvents {
     bool quit = false;      // the user closed the display: the program ends, status 0
     int print_screens = 0;  // Print Screen presses: each writes a snapshot
+    int recording_toggles = 0;  // F12 presses: each starts or stops a recording
+    bool paused = false;    // Pause was pressed and no key since: the PC stands still
 };
 
 class Display {
@@ -33,7 +38,11 @@ public:
     [[nodiscard]] virtual std::unique_ptr<InputSource> keyboard() { return nullptr; }
     // Whether a person sees it (and so may go on typing after a script or a pipe).
     [[nodiscard]] virtual bool seen() const { return true; }
-    // Platform events (closing, Print Screen); never waits.
+    // Says what a viewer's key did (the file written, or why not) where the viewer looks,
+    // for `notice_time`; false when the display has no place for it, and the machine then
+    // writes it on standard error.
+    virtual bool show_notice(const std::string& /*text*/) { return false; }
+    // Platform events (closing, Print Screen, F12, Pause); never waits.
     virtual DisplayEvents poll() = 0;
     // Sleeps until the display has an event, one of `input_fds` is readable, or the
     // deadline passes.

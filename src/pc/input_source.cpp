@@ -35,6 +35,11 @@ ssize_t read_available(int fd, std::array<char, read_chunk>& buffer) {
     }
 }
 
+PollResult result_of(const TerminalInput& input) {
+    if (input.interrupt) return PollResult::interrupt;
+    return input.recording_toggles % 2 != 0 ? PollResult::toggle_recording : PollResult::keys_as_available;
+}
+
 class ScriptSource final : public InputSource {
 public:
     explicit ScriptSource(std::vector<ScriptItem> items) : items_(std::move(items)) {}
@@ -123,7 +128,7 @@ public:
         // Raw mode turned the terminal's own Ctrl+Z off: stop the job as it would have, through
         // the handler that hands the terminal back; continuing puts raw mode back.
         if (input.suspend) ::kill(0, SIGTSTP);
-        return input.interrupt ? PollResult::interrupt : PollResult::keys_as_available;
+        return result_of(input);
     }
     [[nodiscard]] int wait_fd() const override { return ended_ ? -1 : fd_; }
     [[nodiscard]] bool ended() const override { return ended_; }
@@ -146,7 +151,9 @@ public:
         bytes_.clear();
         for (const Key& key : input.keys) keys.push(key);
         for (const Key& key : rest.keys) keys.push(key);
-        return input.interrupt || rest.interrupt ? PollResult::interrupt : PollResult::keys_as_available;
+        input.interrupt = input.interrupt || rest.interrupt;
+        input.recording_toggles += rest.recording_toggles;
+        return result_of(input);
     }
     [[nodiscard]] int wait_fd() const override { return -1; }
     [[nodiscard]] bool ended() const override { return bytes_.empty(); }

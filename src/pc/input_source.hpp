@@ -13,14 +13,16 @@
 
 namespace pc {
 
-enum class PollResult { keys_as_available, interrupt };
+// Besides the keys: Ctrl+C typed at a terminal (interrupt), or F12, the viewer's key that
+// starts and stops a recording (toggle_recording).
+enum class PollResult { keys_as_available, interrupt, toggle_recording };
 
 class InputSource {
 public:
     virtual ~InputSource() = default;
     // The machine is ready: keys there from the start (a script's first keys) are queued.
     virtual void start(KeyQueue& /*keys*/) {}
-    // Moves what is available now into the queue; never waits. Ctrl+C is an interrupt.
+    // Moves what is available now into the queue; never waits.
     virtual PollResult poll(KeyQueue& keys) = 0;
     // A descriptor to wait on for more input, or -1.
     [[nodiscard]] virtual int wait_fd() const = 0;

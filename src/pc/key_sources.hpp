@@ -20,7 +20,7 @@ public:
 
     void start(KeyQueue& keys);
     // Moves what is available now into the queue; never waits. Ctrl+C at a terminal is an
-    // interrupt.
+    // interrupt; F12 there toggles the recording.
     PollResult poll(KeyQueue& keys);
     // The descriptors a wait should wake for.
     [[nodiscard]] std::vector<int> wait_fds() const;

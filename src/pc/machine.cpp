@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
 
+#include "pc/ending_signals.hpp"
 #include "pc/snapshot.hpp"
 #include "pc/terminal_mode.hpp"
 #include "pc/wait_readable.hpp"
@@ -23,6 +23,9 @@ constexpr std::int64_t calls_between_clock_checks = 4096;
 constexpr auto idle_after = 3 * refresh_interval;
 // Keys read ahead from a pipe at once; the rest waits in the pipe.
 constexpr std::size_t read_ahead_limit = std::size_t(1) << 20;
+// A text screen the program returns to is recorded only once it stood this long: the
+// return to text mode on the way out (binomap's closegraph, then its end) adds no frame.
+constexpr auto text_return_hold = std::chrono::milliseconds(50);
 
 // Why standard output lost what was written to it (closed, full), or "" when it took all.
 // A write that failed earlier left only the stream's error flag, not its reason.
@@ -69,6 +72,10 @@ Machine::Machine(std::string program_name, Settings settings, ProcessStreams str
     started_ = pace_start_;
     next_refresh_ = pace_start_ + refresh_interval;
     reset_check_countdown();
+    recording_size_ = largest_picture_for(settings_.adapter);
+    if (settings_.recording_path) {
+        recording_ = open_recording(*settings_.recording_path, recording_size_.width, recording_size_.height);
+    }
     show_mode();
 }
 
@@ -77,12 +84,14 @@ Machine::Machine(std::string program_name, Settings settings, ProcessStreams str
 void Machine::set_graphics_mode(VideoMode mode) {
     monitor_.set_graphics_mode(std::move(mode));
     ++graphics_mode_sets_;
+    text_back_since_.reset();
     show_mode();
 }
 
 void Machine::set_text_mode() {
     if (!monitor_.in_graphics_mode()) return;
     leave_graphics_mode();
+    text_back_since_ = Clock::now();
     show_mode();
 }
 
@@ -93,7 +102,10 @@ void Machine::leave_graphics_mode() {
 }
 
 void Machine::end_in_text_mode(int status) {
-    if (monitor_.in_graphics_mode()) leave_graphics_mode();
+    if (monitor_.in_graphics_mode()) {
+        leave_graphics_mode();
+        leaving_ = true;
+    }
     exit(status);
 }
 
@@ -194,10 +206,13 @@ void Machine::on_draw_countdown() {
     counted_writes_ += static_cast<std::uint64_t>(draw_period_);
     draw_countdown_ = draw_period_;
     if (settings_.pixels_per_second) pace();
-    service(Clock::now());
+    const auto now = Clock::now();
+    service(now);
+    offer_if_due(now);
 }
 
 // At most N writes a second: sleep until the clock has caught up with the writes made.
+// The sleep ends early for a signal, and a recording's frame due meanwhile is taken on time.
 void Machine::pace() {
     const auto rate = *settings_.pixels_per_second;
     const auto writes = pixel_writes() - pace_start_writes_;
@@ -206,7 +221,11 @@ void Machine::pace() {
     const auto now = Clock::now();
     if (due > now) {
         present_if_changed();
-        std::this_thread::sleep_until(due);
+        const int signal_fd = ending_signal_fd();
+        for (auto at = now; at < due && ending_signal() == 0; at = Clock::now()) {
+            wait_readable({signal_fd}, std::min(due, wake_time(due)));
+            offer_if_due(Clock::now());
+        }
     } else if (now - due > std::chrono::milliseconds(250)) {
         // Far behind (the program waited for a key): start counting afresh.
         pace_start_ = now;
@@ -234,6 +253,152 @@ void Machine::present_if_changed() {
     presented_writes_ = writes;
     screen_changed_ = false;
     display_->present(monitor_);
+    offer_to_recordings(Clock::now());
+}
+
+// ---------------------------------------------------------------- recordings
+
+// Whatever was presented: the recorders take a frame, or wait for the 20 ms mark.
+void Machine::offer_to_recordings(Clock::time_point now) {
+    if (!recording_ && !key_recording_) return;
+    if (text_back_since_) {
+        if (now < *text_back_since_ + text_return_hold) return;
+        text_back_since_.reset();
+    }
+    const Framebuffer& picture = monitor_.picture();
+    const Palette& palette = monitor_.palette();
+    if (recording_) recording_->offer(picture, palette, now);
+    if (key_recording_) key_recording_->offer(picture, palette, now);
+}
+
+void Machine::offer_if_due(Clock::time_point now) {
+    if (!recording_ && !key_recording_) return;
+    if (const auto due = recording_due(); due && now >= *due) offer_to_recordings(now);
+}
+
+// When a recording wants the screen offered again: a change waiting for the 20 ms mark,
+// or a text screen the program returned to that has stood long enough.
+std::optional<Clock::time_point> Machine::recording_due() const {
+    std::optional<Clock::time_point> due;
+    const auto earliest = [&due](std::optional<Clock::time_point> at) {
+        if (at && (!due || *at < *due)) due = at;
+    };
+    for (const ScreenRecording* recording : {recording_.get(), key_recording_.get()}) {
+        if (recording != nullptr) earliest(recording->next_offer_due());
+    }
+    if (text_back_since_ && (recording_ || key_recording_)) earliest(*text_back_since_ + text_return_hold);
+    return due;
+}
+
+// A wait meant to last until `deadline` ends sooner when a recording's frame is due.
+Clock::time_point Machine::wake_time(Clock::time_point deadline) const {
+    const auto due = recording_due();
+    return due && *due < deadline ? *due : deadline;
+}
+
+void Machine::toggle_key_recording() {
+    const auto now = Clock::now();
+    if (key_recording_) {
+        auto recording = std::move(key_recording_);
+        try {
+            const RecordingSummary summary = recording->finish(monitor_.picture(), monitor_.palette(), now);
+            notify("wrote " + recording->path() + " (" + std::to_string(summary.frames) + " frames)", Notice::done);
+        } catch (const RecordingError& error) {
+            notify(std::string("F12: recording not written: ") + error.what(), Notice::failed);
+        }
+        return;
+    }
+    try {
+        key_recording_ = open_recording(next_recording_name(), recording_size_.width, recording_size_.height);
+        // The screen the viewer pressed F12 on stands, whatever mode it is: it is the first frame.
+        text_back_since_.reset();
+        offer_to_recordings(now);
+        if (paused_since_) key_recording_->pause(now);
+        notify("recording " + key_recording_->path() + " (F12 stops)", Notice::done);
+    } catch (const std::exception& error) {  // no free name, or the file cannot be opened
+        notify(std::string("F12: ") + error.what(), Notice::failed);
+    }
+}
+
+// Each recording ends on the last screen the program showed: the screen before a return
+// to text mode on the way out (what the snapshot keeps), else the monitor as it stands.
+void Machine::finish_recordings(Clock::time_point end, std::string& recording_error,
+                                std::string& key_recording_error) {
+    if (!recording_ && !key_recording_) return;
+    const bool text_unseen = !monitor_.in_graphics_mode() && last_shown_ && (leaving_ || text_back_since_);
+    const Framebuffer& picture = text_unseen ? *last_shown_ : monitor_.picture();
+    const Palette& palette = text_unseen ? last_shown_palette_ : monitor_.palette();
+    const auto finish_one = [&](std::unique_ptr<ScreenRecording>& recording, std::string& error) {
+        if (!recording) return;
+        try {
+            (void)recording->finish(picture, palette, end);
+        } catch (const std::exception& failure) {
+            error = failure.what();
+        }
+        recording.reset();
+    };
+    finish_one(recording_, recording_error);
+    finish_one(key_recording_, key_recording_error);
+}
+
+// ---------------------------------------------------------------- the viewer's keys
+
+void Machine::handle_viewer_keys(const DisplayEvents& events) {
+    for (int i = 0; i < events.print_screens; ++i) write_print_screen();
+    for (int i = 0; i < events.recording_toggles; ++i) toggle_key_recording();
+    if (events.quit) exit(0);
+}
+
+// The Pause key: the PC stands still, the picture and the recordings' clocks with it,
+// until the display says a key ended it (that key is not delivered). Keys typed
+// elsewhere meanwhile wait in the queue; the viewer's keys and the ways out still work.
+void Machine::stand_paused() {
+    present_if_changed();
+    const auto since = Clock::now();
+    paused_since_ = since;
+    for (ScreenRecording* recording : {recording_.get(), key_recording_.get()}) {
+        if (recording != nullptr) recording->pause(since);
+    }
+    for (;;) {
+        display_->wait_for_event(wait_fds(), Clock::now() + refresh_interval);
+        end_if_signalled();
+        const PollResult result = sources_.poll(keys_);
+        if (result == PollResult::interrupt) exit(130);
+        if (result == PollResult::toggle_recording) toggle_key_recording();
+        const DisplayEvents events = display_->poll();
+        handle_viewer_keys(events);
+        if (!events.paused) break;
+    }
+    const auto now = Clock::now();
+    paused_since_.reset();
+    for (ScreenRecording* recording : {recording_.get(), key_recording_.get()}) {
+        if (recording != nullptr) recording->resume(now);
+    }
+    // The pace and the cursor's blink go on from where they stood.
+    pace_start_ += now - since;
+    started_ += now - since;
+    next_refresh_ = now + refresh_interval;
+}
+
+void Machine::notify(const std::string& text, Notice kind) {
+    const bool shown = display_->show_notice(text);
+    if (!shown || kind == Notice::failed) write_stderr(program_name_ + ": " + text + "\n");
+}
+
+// ---------------------------------------------------------------- signals
+
+// SIGINT, SIGTERM or SIGHUP came: the normal end, with the signal's status.
+void Machine::end_if_signalled() {
+    const int signal_number = ending_signal();
+    if (signal_number == 0) return;
+    ending_signal_taken();
+    exit(128 + signal_number);
+}
+
+std::vector<int> Machine::wait_fds() const {
+    std::vector<int> fds = sources_.wait_fds();
+    fds.push_back(ending_signal_fd());
+    return fds;
 }
 
 // ---------------------------------------------------------------- keyboard
@@ -257,6 +422,7 @@ bool Machine::on_check_countdown() {
     // Keys typed into the window are taken at once, not at the next refresh.
     if (sources_.keys_handed_over()) poll_sources();
     service(now);
+    offer_if_due(now);
     if (idle(now)) rest_until_next_refresh();
     reset_check_countdown();
     // This check found the queue empty; what arrived now is for the next one.
@@ -280,26 +446,36 @@ bool Machine::idle(Clock::time_point now) {
 void Machine::rest_until_next_refresh() {
     present_if_changed();
     std::fflush(stdout);
-    display_->wait_for_event(sources_.wait_fds(), next_refresh_);
-    service(Clock::now());
+    display_->wait_for_event(wait_fds(), wake_time(next_refresh_));
+    const auto now = Clock::now();
+    service(now);
+    offer_if_due(now);
 }
 
 void Machine::poll_sources() {
-    if (sources_.poll(keys_) == PollResult::interrupt) exit(130);
+    end_if_signalled();
+    const PollResult result = sources_.poll(keys_);
+    if (result == PollResult::interrupt) exit(130);
+    if (result == PollResult::toggle_recording) toggle_key_recording();
     handle(display_->poll());
 }
 
 void Machine::handle(DisplayEvents events) {
-    for (int i = 0; i < events.print_screens; ++i) write_print_screen();
-    if (events.quit) exit(0);
+    handle_viewer_keys(events);
+    if (events.paused) stand_paused();
 }
 
 void Machine::write_print_screen() {
-    if (!monitor_.in_graphics_mode()) return;
+    if (!monitor_.in_graphics_mode()) {
+        notify("Print Screen: nothing written in text mode", Notice::done);
+        return;
+    }
     try {
-        save_png(next_print_screen_name(), monitor_.screen(), monitor_.palette());
+        const std::string name = next_print_screen_name();
+        save_png(name, monitor_.screen(), monitor_.palette());
+        notify("wrote " + name, Notice::done);
     } catch (const SnapshotError& error) {
-        write_stderr(program_name_ + ": Print Screen: " + error.what() + "\n");
+        notify(std::string("Print Screen: ") + error.what(), Notice::failed);
     }
 }
 
@@ -317,7 +493,8 @@ std::optional<Key> Machine::wait_key() {
         }
         present_if_changed();
         std::fflush(stdout);  // what was written before the wait is seen before it
-        display_->wait_for_event(sources_.wait_fds(), Clock::now() + refresh_interval);
+        display_->wait_for_event(wait_fds(), wake_time(Clock::now() + refresh_interval));
+        offer_if_due(Clock::now());
     }
     const auto key = keys_.pop();
     // What is already there (the rest of a pipe, keys typed ahead) is for the next check.
@@ -352,6 +529,7 @@ void Machine::write_stderr(std::string_view text) {
 int Machine::finish(int status) noexcept {
     if (finished_) return status;
     finished_ = true;
+    const auto end = Clock::now();
     std::string snapshot_error;
     if (settings_.snapshot_path && (monitor_.in_graphics_mode() || last_shown_)) {
         try {
@@ -364,6 +542,9 @@ int Machine::finish(int status) noexcept {
             snapshot_error = error.what();
         }
     }
+    std::string recording_error;
+    std::string key_recording_error;
+    finish_recordings(end, recording_error, key_recording_error);
     display_->restore();
     restore_terminal();
     // Output that never arrived fails the run, as a lost result should, but only after the
@@ -373,6 +554,15 @@ int Machine::finish(int status) noexcept {
         std::fprintf(stderr, "%s: snapshot not written: %s\n", program_name_.c_str(), snapshot_error.c_str());
         status = 1;
     }
+    if (!recording_error.empty()) {
+        std::fprintf(stderr, "%s: recording not written: %s\n", program_name_.c_str(), recording_error.c_str());
+        status = 1;
+    }
+    if (!key_recording_error.empty()) {
+        // Like a Print Screen that failed: said, but the run's status is the program's.
+        std::fprintf(stderr, "%s: F12: recording not written: %s\n", program_name_.c_str(),
+                     key_recording_error.c_str());
+    }
     if (!output_fault.empty()) {
         std::fprintf(stderr, "%s: standard output: %s\n", program_name_.c_str(), output_fault.c_str());
         status = status == 0 ? 1 : status;
@@ -381,6 +571,11 @@ int Machine::finish(int status) noexcept {
     return status;
 }
 
-void Machine::exit(int status) { std::exit(finish(status)); }
+void Machine::exit(int status) {
+    const int final_status = finish(status);
+    const int signal_number = ending_signal();
+    if (signal_number != 0 && final_status == 128 + signal_number) end_by_signal(signal_number);
+    std::exit(final_status);
+}
 
 }  // namespace pc

@@ -17,6 +17,7 @@
 #include "pc/key_queue.hpp"
 #include "pc/key_sources.hpp"
 #include "pc/monitor.hpp"
+#include "pc/screen_recording.hpp"
 #include "pc/settings.hpp"
 #include "pc/text_screen.hpp"
 #include "pc/video_mode.hpp"
@@ -31,7 +32,8 @@ struct ProcessStreams {
 class Machine {
 public:
     // `typed_ahead`: a key script, a pipe or a file, or null; `people`: where people type
-    // (the terminal). The display adds the keys typed into it.
+    // (the terminal). The display adds the keys typed into it. Throws RecordingError when
+    // the recording the settings ask for cannot be opened.
     Machine(std::string program_name, Settings settings, ProcessStreams streams, std::unique_ptr<Display> display,
             std::unique_ptr<InputSource> typed_ahead, std::vector<std::unique_ptr<InputSource>> people = {});
     Machine(const Machine&) = delete;
@@ -122,8 +124,9 @@ public:
     void write_stderr(std::string_view text);
 
     // ---- the end
-    // Snapshot, display and terminal handed back, then the process ends. A snapshot that
-    // cannot be written turns the status into 1.
+    // Snapshot and recordings, display and terminal handed back, then the process ends. A
+    // snapshot or a recording that cannot be written turns the status into 1. Ended for a
+    // signal (status 128 + its number), the process then dies of that signal.
     [[noreturn]] void exit(int status);
     // Back to the start-up text mode and the end at once: the snapshot keeps the last
     // graphics screen; the display is handed back without first showing the text screen
@@ -141,6 +144,20 @@ private:
     void poll_sources();
     void handle(DisplayEvents events);
     void present_if_changed();
+    // ---- recordings
+    void offer_to_recordings(Clock::time_point now);
+    void offer_if_due(Clock::time_point now);
+    [[nodiscard]] std::optional<Clock::time_point> recording_due() const;
+    [[nodiscard]] Clock::time_point wake_time(Clock::time_point deadline) const;
+    void toggle_key_recording();
+    void finish_recordings(Clock::time_point end, std::string& recording_error, std::string& key_recording_error);
+    // ---- the viewer's keys, and the signals that end the program
+    void handle_viewer_keys(const DisplayEvents& events);
+    void stand_paused();
+    enum class Notice { done, failed };
+    void notify(const std::string& text, Notice kind);
+    void end_if_signalled();
+    [[nodiscard]] std::vector<int> wait_fds() const;
     void show_mode();
     void leave_graphics_mode();
     void mirror_text(std::string_view bytes, bool on_a_terminal_only);
@@ -165,6 +182,16 @@ private:
     std::uint64_t graphics_mode_sets_ = 0;
     std::optional<Framebuffer> last_shown_;  // the screen as it was when text mode came back
     Palette last_shown_palette_;
+    bool leaving_ = false;                   // back to text mode on the way out: never shown
+
+    // RETROPC_RECORD's recording, for the whole run, and the one F12 starts and stops.
+    PictureSize recording_size_;
+    std::unique_ptr<ScreenRecording> recording_;
+    std::unique_ptr<ScreenRecording> key_recording_;
+    // Text mode came back then; its picture waits a moment before it is recorded, since a
+    // return to text mode on the way out adds no frame.
+    std::optional<Clock::time_point> text_back_since_;
+    std::optional<Clock::time_point> paused_since_;  // the Pause key: the PC stands still
 
     std::int64_t draw_period_ = 1;
     std::int64_t draw_countdown_ = 1;

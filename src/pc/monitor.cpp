@@ -22,6 +22,33 @@ TextDisplay text_display_for(Adapter adapter) {
 
 namespace {
 
+// The largest graphics mode each adapter has, in either library.
+PictureSize largest_graphics_mode(Adapter adapter) {
+    switch (adapter) {
+    case Adapter::vga:
+    case Adapter::mcga: return {640, 480};
+    case Adapter::ega:
+    case Adapter::ega64:
+    case Adapter::egamono: return {640, 350};
+    case Adapter::ega200:
+    case Adapter::cga: return {640, 200};
+    case Adapter::herc: return {720, 348};
+    case Adapter::pc3270: return {720, 350};
+    case Adapter::none: break;
+    }
+    return {};
+}
+
+}  // namespace
+
+PictureSize largest_picture_for(Adapter adapter) {
+    const TextDisplay text = text_display_for(adapter);
+    const PictureSize graphics = largest_graphics_mode(adapter);
+    return {std::max(text.width(), graphics.width), std::max(text.height(), graphics.height)};
+}
+
+namespace {
+
 // A wrap held back leaves the cursor past the last column; it shows on the last one.
 TextPlace shown_cursor(const TextScreen& cells) {
     return {cells.cursor().row, std::min(cells.cursor().column, cells.columns() - 1)};

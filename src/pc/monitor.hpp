@@ -30,6 +30,17 @@ struct TextDisplay {
 
 [[nodiscard]] TextDisplay text_display_for(Adapter adapter);
 
+struct PictureSize {
+    int width = 0;
+    int height = 0;
+    friend bool operator==(const PictureSize&, const PictureSize&) = default;
+};
+
+// The widest and the tallest of the pictures the fitted adapter shows, its text mode
+// included (720x480 on VGA: text 720x400, 640x480 graphics): every mode the libraries set
+// on it fits inside. A recording's logical screen.
+[[nodiscard]] PictureSize largest_picture_for(Adapter adapter);
+
 // The cursor blinks 16 refreshes on and 16 off, a refresh being 16 ms.
 inline constexpr auto refresh_interval = std::chrono::milliseconds(16);
 inline constexpr int cursor_blink_refreshes = 16;

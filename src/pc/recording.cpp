@@ -23,6 +23,12 @@ ByteSink into(OutputFile& file) {
 
 }  // namespace
 
+bool recordings_built() { return true; }
+
+std::unique_ptr<ScreenRecording> open_recording(const std::string& path, int width, int height) {
+    return std::make_unique<Recorder>(path, width, height);
+}
+
 Recorder::Recorder(const std::string& path, int width, int height)
     : path_(path), file_(open_file(path)), encoder_(into(*file_), width, height) {
     start_encoder();
@@ -47,7 +53,10 @@ void Recorder::offer(const Framebuffer& screen, const Palette& palette, Clock::t
 }
 
 std::optional<Clock::time_point> Recorder::next_offer_due() const {
-    if (!change_waiting_ || paused_since_ || !last_) return std::nullopt;
+    // A failed recording takes no more offers, so it asks for none (a wait would spin).
+    if (!change_waiting_ || paused_since_ || !last_ || finished_ || failed_.load(std::memory_order_relaxed)) {
+        return std::nullopt;
+    }
     return *origin_ + held_ + last_->time + min_frame_gap;
 }
 

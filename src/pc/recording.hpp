@@ -21,19 +21,9 @@
 #include "pc/output_file.hpp"
 #include "pc/palette.hpp"
 #include "pc/recording_encoder.hpp"
+#include "pc/screen_recording.hpp"
 
 namespace pc {
-
-class RecordingError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-struct RecordingSummary {
-    int frames = 0;              // GIF frames written
-    std::uint64_t bytes = 0;
-    std::uint64_t merged = 0;    // screens that replaced one still waiting for the encoder
-};
 
 // The caller offers the monitor's picture whenever it may have changed, with the time.
 // The first offer is the first frame; after that a screen that changed becomes a frame, but
@@ -43,7 +33,7 @@ struct RecordingSummary {
 // waits for the encoder: screens wait in a queue of `queue_limit` (8 by default, some 3 MB),
 // and when it is full the newest waiting one gives way to the newer, so memory stays bounded
 // whatever the sink's pace and the recording skips a screen rather than holding the program.
-class Recorder {
+class Recorder final : public ScreenRecording {
 public:
     static constexpr auto min_frame_gap = std::chrono::milliseconds(20);
     static constexpr std::size_t default_queue_limit = 8;
@@ -56,25 +46,25 @@ public:
     Recorder(const Recorder&) = delete;
     Recorder& operator=(const Recorder&) = delete;
     // An unfinished recording is dropped: nothing is left under the name or as a temporary.
-    ~Recorder();
+    ~Recorder() override;
 
-    void offer(const Framebuffer& screen, const Palette& palette, Clock::time_point now);
+    void offer(const Framebuffer& screen, const Palette& palette, Clock::time_point now) override;
     // When a change is waiting for the 20 ms mark: the time to offer again. Unset while
     // nothing waits or the clock is paused.
-    [[nodiscard]] std::optional<Clock::time_point> next_offer_due() const;
+    [[nodiscard]] std::optional<Clock::time_point> next_offer_due() const override;
 
     // The clock stands from pause to resume; a second pause or resume does nothing.
-    void pause(Clock::time_point now);
-    void resume(Clock::time_point now);
+    void pause(Clock::time_point now) override;
+    void resume(Clock::time_point now) override;
     [[nodiscard]] bool paused() const { return paused_since_.has_value(); }
 
     // `screen` is the last one the program showed; when it differs from the last frame it
     // is taken at `end`, or at the 20 ms mark when that comes later. The last frame lasts
     // until then. Waits for the encoder and renames the file. Throws RecordingError saying
     // why the file could not be written; nothing is then left under its name.
-    RecordingSummary finish(const Framebuffer& screen, const Palette& palette, Clock::time_point end);
+    RecordingSummary finish(const Framebuffer& screen, const Palette& palette, Clock::time_point end) override;
 
-    [[nodiscard]] const std::string& path() const { return path_; }
+    [[nodiscard]] const std::string& path() const override { return path_; }
 
 private:
     struct Shot {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "pc/ascii_case.hpp"
+#include "pc/screen_recording.hpp"
 
 namespace pc {
 namespace {
@@ -80,6 +81,7 @@ Settings read_settings(const Environment& environment) {
         settings.snapshot_path = parse_picture_path("RETROPC_SNAPSHOT", *text, ".png");
     }
     if (auto text = setting_value(environment, "RETROPC_RECORD")) {
+        if (!recordings_built()) throw SettingsError("RETROPC_RECORD: this build has no recordings (no GIF writer)");
         settings.recording_path = parse_picture_path("RETROPC_RECORD", *text, ".gif");
     }
     if (auto text = setting_value(environment, "RETROPC_SPEED"); text && !equal_ignoring_case(*text, "max")) {

@@ -63,7 +63,8 @@ struct NumberKey {
 };
 
 // CSI n ~ as xterm, VT220, the Linux console and rxvt send them. rxvt sends Shift+F3..F10
-// as the VT220's F13..F20; 23 and 24 (F11, F12) have no key on the PC these programs knew.
+// as the VT220's F13..F20; 23 and 24 (F11, F12) have no key on the PC these programs knew
+// (F12 is the viewer's, below).
 constexpr std::array<NumberKey, 26> numbered_keys{{
     {1, ext(scan::home)},  {2, ext(scan::insert)}, {3, ext(scan::del)},      {4, ext(scan::end)},
     {5, ext(scan::page_up)}, {6, ext(scan::page_down)}, {7, ext(scan::home)}, {8, ext(scan::end)},
@@ -136,15 +137,21 @@ struct Sequence {
     std::size_t length = 0;
     std::optional<Key> key;
     bool starts_paste = false;
+    bool toggles_recording = false;
 };
 
 Sequence complete(std::size_t length, std::optional<Key> key = std::nullopt) {
-    return Sequence{Match::complete, length, key, false};
+    return Sequence{Match::complete, length, key, false, false};
 }
 
-Sequence incomplete() { return Sequence{Match::incomplete, 0, std::nullopt, false}; }
-Sequence not_a_sequence() { return Sequence{Match::not_a_sequence, 0, std::nullopt, false}; }
-Sequence starts_paste(std::size_t length) { return Sequence{Match::complete, length, std::nullopt, true}; }
+Sequence incomplete() { return Sequence{Match::incomplete, 0, std::nullopt, false, false}; }
+Sequence not_a_sequence() { return Sequence{Match::not_a_sequence, 0, std::nullopt, false, false}; }
+Sequence starts_paste(std::size_t length) { return Sequence{Match::complete, length, std::nullopt, true, false}; }
+Sequence toggles_recording(std::size_t length) { return Sequence{Match::complete, length, std::nullopt, false, true}; }
+
+// F12 is CSI 24 ~ on xterm, VTE, the Linux console and rxvt (24 $ and 24 ^ with Shift or
+// Ctrl there): the viewer's recording key, in any of its forms.
+constexpr int f12_number = 24;
 
 bool is_final(unsigned char c) { return c >= 0x40 && c <= 0x7E; }
 
@@ -179,6 +186,7 @@ Sequence match_csi(std::string_view s) {
     for (const auto& [number_final, implied] : number_finals) {
         if (final_byte != number_final) continue;
         if (final_byte == '~' && parameters.values[0] == 200) return starts_paste(j + 1);
+        if (parameters.values[0] == f12_number) return toggles_recording(j + 1);
         return complete(j + 1, numbered_key(parameters, implied));
     }
     const FinalKey* entry = find_final(csi_letter_keys, final_byte);
@@ -303,6 +311,7 @@ void TerminalKeyParser::parse(TerminalInput& out, bool at_pause) {
             continue;
         }
         if (sequence.key) out.keys.push_back(*sequence.key);
+        if (sequence.toggles_recording) ++out.recording_toggles;
         if (sequence.starts_paste) {
             in_paste_ = true;
             paste_after_cr_ = false;

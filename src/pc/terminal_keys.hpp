@@ -18,6 +18,7 @@ struct TerminalInput {
     std::vector<Key> keys;
     bool interrupt = false;  // Ctrl+C was typed
     bool suspend = false;    // Ctrl+Z was typed: the job stops, as it would in cooked mode
+    int recording_toggles = 0;  // F12 was typed: the viewer's key, never a PC key
 };
 
 class TerminalKeyParser {

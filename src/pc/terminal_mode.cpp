@@ -7,6 +7,8 @@
 #include <csignal>
 #include <cstring>
 
+#include "pc/ending_signals.hpp"
+
 namespace pc {
 namespace {
 
@@ -96,9 +98,11 @@ void install_restoring_signal_handlers() {
     static bool installed = false;
     if (installed) return;
     installed = true;
+    // SIGINT, SIGTERM and SIGHUP end the program through its normal end instead.
+    install_ending_signal_handlers();
     // SIGPIPE too: output piped into a reader that quit ends the program as it ends any
     // filter, but the terminal its keys come from is still handed back.
-    for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
+    for (int signal_number : {SIGQUIT, SIGPIPE, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
         struct sigaction action {};
         action.sa_handler = restore_and_reraise;
         sigemptyset(&action.sa_mask);

@@ -16,8 +16,9 @@ void reenter_raw_mode() noexcept;
 void set_restore_sequence(std::string_view bytes) noexcept;
 // Restores the saved settings and writes the restore sequence; async-signal-safe, idempotent.
 void restore_terminal() noexcept;
-// Installs handlers for SIGINT, SIGTERM, SIGHUP, SIGQUIT and the crash signals that restore
-// the terminal and then let the signal take its course.
+// Installs handlers for SIGQUIT, SIGPIPE and the crash signals that restore the terminal
+// and then let the signal take its course; SIGINT, SIGTERM and SIGHUP end the program
+// through its normal end (ending_signals.hpp).
 void install_restoring_signal_handlers();
 
 }  // namespace pc

@@ -62,7 +62,7 @@ TEST(CommandLine, HelpHasTheProgramsPartThenTheSharedOne) {
     for (const auto& adapter : adapter_names()) {
         EXPECT_NE(text.find(adapter.name), std::string::npos) << adapter.name;
     }
-    for (const char* part : {"RETROPC_DISPLAY", "RETROPC_KEYS", "RETROPC_SNAPSHOT", "RETROPC_SPEED", "RETROPC_SCALE",
+    for (const char* part : {"RETROPC_DISPLAY", "RETROPC_KEYS", "RETROPC_SNAPSHOT", "RETROPC_RECORD", "RETROPC_SPEED", "RETROPC_SCALE",
                              "RETROPC_ASPECT", "Exit status:", "retropc(7)"}) {
         EXPECT_NE(text.find(part), std::string::npos) << part;
     }

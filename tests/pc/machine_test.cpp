@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "pc/backends/headless.hpp"
+#include "pc/images/gif.hpp"
 #include "pc/machine.hpp"
 #include "pc/snapshot.hpp"
 
@@ -126,6 +127,74 @@ TEST_F(MachineEnd, FinishRunsOnce) {
     std::filesystem::remove(path_);
     EXPECT_EQ(m->finish(0), 0);
     EXPECT_FALSE(std::filesystem::exists(path_)) << "a second finish writes nothing";
+}
+
+// ---- recordings: which screen ends them
+
+class MachineRecording : public ::testing::Test {
+protected:
+    void SetUp() override {
+        path_ = std::filesystem::temp_directory_path() / ("machine-test-" + std::to_string(::getpid()) + ".gif");
+    }
+    void TearDown() override { std::filesystem::remove(path_); }
+
+    std::unique_ptr<Machine> make() {
+        Settings settings;
+        settings.recording_path = path_.string();
+        return std::make_unique<Machine>("test", settings, ProcessStreams{}, make_headless_display(), make_no_source());
+    }
+    // The last frame as a viewer sees it, and how it should look: `screen` centred on VGA's 720x480.
+    std::vector<Rgb> last_frame() {
+        std::ifstream in(path_, std::ios::binary);
+        const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+        const DecodedGif gif = decode_gif(bytes);
+        GifPlayer player(gif.width, gif.height);
+        for (const auto& frame : gif.frames) player.show(frame);
+        return player.pixels();
+    }
+    static std::vector<Rgb> centred(const Framebuffer& screen, const Palette& palette) {
+        std::vector<Rgb> shown(720u * 480u, Rgb{0, 0, 0});
+        const int left = (720 - screen.width()) / 2;
+        const int top = (480 - screen.height()) / 2;
+        for (int y = 0; y < screen.height(); ++y)
+            for (int x = 0; x < screen.width(); ++x) shown[std::size_t(y + top) * 720 + x + left] = palette[screen.at(x, y)];
+        return shown;
+    }
+    std::filesystem::path path_;
+};
+
+// binomap's end: closegraph, then the process ends. The text screen never stood.
+TEST_F(MachineRecording, AReturnToTextModeRightBeforeTheEndAddsNoFrame) {
+    auto m = make();
+    m->set_graphics_mode(small_mode());
+    m->plot(1, 1, 5);
+    Framebuffer shown = m->screen();
+    m->set_text_mode();
+    EXPECT_EQ(m->finish(0), 0);
+    EXPECT_EQ(last_frame(), centred(shown, standard_palette()));
+}
+
+// A text screen the program goes on in, for longer than the moment a return on the way
+// out lasts, is recorded: the program's key checks offer it once it has stood.
+TEST_F(MachineRecording, ATextScreenThatStandsIsRecorded) {
+    auto m = make();
+    m->set_graphics_mode(small_mode());
+    m->plot(1, 1, 5);
+    m->set_text_mode();
+    testing::internal::CaptureStdout();  // text mode's text goes to standard output too
+    m->write_text("back in text mode", light_grey_on_black);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "back in text mode");
+    const auto back = Clock::now();
+    while (Clock::now() < back + std::chrono::milliseconds(100)) (void)m->key_waiting();
+    const std::vector<Rgb> recorded = (m->finish(0), last_frame());
+    Monitor expected(Adapter::vga);
+    expected.teletype().write("back in text mode", light_grey_on_black);
+    std::vector<std::vector<Rgb>> either;
+    for (const CursorPhase phase : {CursorPhase::on, CursorPhase::off}) {
+        expected.set_cursor_phase(phase);
+        either.push_back(centred(expected.picture(), expected.palette()));
+    }
+    EXPECT_TRUE(recorded == either[0] || recorded == either[1]);
 }
 
 TEST(MachineModes, NewModeStartsCleared) {

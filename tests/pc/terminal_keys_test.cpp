@@ -119,6 +119,14 @@ TEST(TerminalKeyParser, CtrlCIsAnInterruptNotAKey) {
     EXPECT_EQ(describe(input.keys), describe({ch('a')}));
 }
 
+TEST(TerminalKeyParser, F12InEachOfItsFormsIsTheRecordingKeyNotAPcKey) {
+    TerminalKeyParser parser;
+    const TerminalInput input = parser.feed("\x1b[24~a\x1b[24;5~\x1b[24$\x1b[23~", t0);
+    EXPECT_EQ(input.recording_toggles, 3);
+    EXPECT_EQ(describe(input.keys), describe({ch('a')}));
+    EXPECT_EQ(parser.feed("\x1b[200~\x1b[24~\x1b[201~", t0).recording_toggles, 0);  // pasted: text
+}
+
 TEST(TerminalKeyParser, CtrlZAsksToStopAndIsNotAKey) {
     TerminalKeyParser parser;
     const TerminalInput input = parser.feed("\x1a" "b", t0);

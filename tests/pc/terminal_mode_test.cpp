@@ -1,4 +1,6 @@
 // Raw mode and its undoing: a signal that ends the program hands the terminal back.
+// SIGINT, SIGTERM and SIGHUP wait for the program's normal end; with no program to take
+// them, a second one or the watchdog ends the process.
 #include "pc/terminal_mode.hpp"
 
 #include <gtest/gtest.h>
@@ -9,19 +11,20 @@
 
 #include <csignal>
 #include <cstring>
+#include <vector>
 
 namespace pc {
 namespace {
 
-// In a child on a fresh pseudo-terminal: raw mode, then `signal_number`. The terminal's
-// settings before and after, and how the child ended.
+// In a child on a fresh pseudo-terminal: raw mode, then each of `signals`, then nothing
+// but waiting. The terminal's settings before and after, and how the child ended.
 struct SignalledRun {
     termios before{};
     termios after{};
     int status = 0;
 };
 
-SignalledRun raw_then(int signal_number) {
+SignalledRun raw_then(const std::vector<int>& signals) {
     int master = -1;
     int slave = -1;
     SignalledRun run;
@@ -29,10 +32,10 @@ SignalledRun raw_then(int signal_number) {
     ::tcgetattr(slave, &run.before);
     const pid_t child = ::fork();
     if (child == 0) {
-        std::signal(signal_number, SIG_DFL);
+        for (const int signal_number : signals) std::signal(signal_number, SIG_DFL);
         enter_raw_mode(slave);
-        std::raise(signal_number);
-        ::_exit(0);  // not reached: the signal ends the child
+        for (const int signal_number : signals) std::raise(signal_number);
+        for (;;) ::pause();  // a program that never reaches a check
     }
     ::waitpid(child, &run.status, 0);
     ::tcgetattr(slave, &run.after);
@@ -46,13 +49,27 @@ bool same(const termios& a, const termios& b) {
            std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
 
+bool ended_by(const SignalledRun& run, int signal_number) {
+    return WIFSIGNALED(run.status) && WTERMSIG(run.status) == signal_number;
+}
+
 TEST(TerminalMode, EndingSignalsHandTheTerminalBack) {
-    // SIGPIPE: output piped into a reader that quit, keys still read from the terminal.
-    for (const int signal_number : {SIGTERM, SIGINT, SIGHUP, SIGPIPE}) {
-        const auto run = raw_then(signal_number);
-        EXPECT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == signal_number) << signal_number;
-        EXPECT_TRUE(same(run.before, run.after)) << "signal " << signal_number;
+    // SIGPIPE at once: output piped into a reader that quit, keys still read from the terminal.
+    const auto piped = raw_then({SIGPIPE});
+    EXPECT_TRUE(ended_by(piped, SIGPIPE));
+    EXPECT_TRUE(same(piped.before, piped.after));
+    // The others at the second signal, which ends the process as that signal does.
+    for (const auto& [first, second] : {std::pair{SIGTERM, SIGTERM}, {SIGINT, SIGINT}, {SIGHUP, SIGHUP}, {SIGTERM, SIGINT}}) {
+        const auto run = raw_then({first, second});
+        EXPECT_TRUE(ended_by(run, second)) << first << " then " << second;
+        EXPECT_TRUE(same(run.before, run.after)) << first << " then " << second;
     }
+}
+
+TEST(TerminalMode, ALoneEndingSignalThatNoProgramTakesEndsByTheWatchdog) {
+    const auto run = raw_then({SIGHUP});
+    EXPECT_TRUE(ended_by(run, SIGHUP));
+    EXPECT_TRUE(same(run.before, run.after));
 }
 
 }  // namespace

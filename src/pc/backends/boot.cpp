@@ -10,6 +10,7 @@
 
 #include "pc/backends/boot.hpp"
 #include "pc/backends/registry.hpp"
+#include "pc/ending_signals.hpp"
 #include "pc/terminal_mode.hpp"
 
 namespace pc {
@@ -61,6 +62,9 @@ std::string this_program_name() {
 Machine& machine() {
     static Machine* const instance = [] {
         const std::string name = this_program_name();
+        // Before anything that can take time (the terminal's probe): a signal from now on
+        // ends the program through its end, snapshot and recording complete.
+        install_ending_signal_handlers();
         try {
             Settings settings = read_settings_from_process();
             const ProcessStreams streams{::isatty(STDIN_FILENO) == 1, ::isatty(STDOUT_FILENO) == 1};
@@ -73,6 +77,12 @@ Machine& machine() {
             booted_machine = booted;
             std::atexit(finish_at_exit);
             return booted;
+        } catch (const RecordingError& error) {
+            // A file that cannot be written, as for a snapshot; the display is handed back.
+            std::fprintf(stderr, "%s: recording not written: %s\n", name.c_str(), error.what());
+            std::fflush(stderr);
+            restore_terminal();
+            ::_exit(1);
         } catch (const std::exception& error) {
             std::fprintf(stderr, "%s: %s\n", name.c_str(), error.what());
             std::fflush(stderr);

@@ -3,7 +3,8 @@
 // blocks on the Linux console) in 24-bit or 256 colours; blocks always under tmux and
 // screen. Text written on the graphics screen stands over the blocks as real characters.
 // A 4:3 picture, only changed cells sent, at most 20 frames a second, redrawn whole after
-// a resize or a stop. Keys come from the core's terminal source, not from here.
+// a resize or a stop. What a viewer's key did (F12) stands on the last row for a while.
+// Keys come from the core's terminal source, not from here.
 #include "pc/backends/terminal/terminal.hpp"
 
 #include <sys/ioctl.h>
@@ -25,6 +26,7 @@
 #include "pc/backends/terminal/terminal_probe.hpp"
 #include "pc/backends/terminal/terminal_text.hpp"
 #include "pc/images/png.hpp"
+#include "pc/printable.hpp"
 #include "pc/terminal_keys.hpp"
 #include "pc/terminal_mode.hpp"
 #include "pc/wait_readable.hpp"
@@ -159,6 +161,17 @@ public:
         send_if_due(Clock::now());
     }
 
+    // On the alternate screen the notice stands on the last row, over the picture, and the
+    // picture is drawn whole again when its time is up. In text mode the terminal is the
+    // program's own: the machine says it on standard error, as any command says things.
+    bool show_notice(const std::string& text) override {
+        if (!in_graphics_) return false;
+        notice_ = printable(text).substr(0, static_cast<std::size_t>(std::max(size_.columns - 2, 1)));
+        notice_until_ = Clock::now() + notice_time;
+        write_out(notice_bytes());
+        return true;
+    }
+
     // Keys typed while the terminal was being asked: they were typed first.
     [[nodiscard]] std::unique_ptr<InputSource> keyboard() override { return make_typed_source(std::move(typed_)); }
 
@@ -178,7 +191,12 @@ public:
                 redraw_all();
             }
         }
-        send_if_due(Clock::now());
+        const auto now = Clock::now();
+        if (notice_ && now >= notice_until_) {
+            notice_.reset();
+            if (in_graphics_) redraw_all();
+        }
+        send_if_due(now);
         return {};
     }
 
@@ -203,6 +221,7 @@ public:
 
 private:
     void leave_graphics() {
+        notice_.reset();
         if (!in_graphics_) return;
         write_out(leave_bytes());
         set_restore_sequence("");
@@ -228,7 +247,12 @@ private:
         if (!dirty_ || !in_graphics_ || now < last_send_ + frame_interval) return;
         dirty_ = false;
         last_send_ = now;
-        write_out(render());
+        // The notice again over the rows just drawn.
+        write_out(notice_ ? render() + notice_bytes() : render());
+    }
+
+    [[nodiscard]] std::string notice_bytes() const {
+        return "\x1b[" + std::to_string(size_.rows) + ";1H\x1b[0;7m " + *notice_ + " \x1b[0m";
     }
 
     [[nodiscard]] std::string render() {
@@ -288,6 +312,8 @@ private:
     TextScreen latest_text_{0, 0};  // text on the picture, shown as characters by the blocks
     TextGeometry latest_geometry_;
     Clock::time_point last_send_{};
+    std::optional<std::string> notice_;  // what a viewer's key did, until notice_until_
+    Clock::time_point notice_until_{};
     std::optional<CellGrid> sent_;  // the cells on the terminal now, for the block renderer
     CellArea sent_area_;
 };

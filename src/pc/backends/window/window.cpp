@@ -1,7 +1,7 @@
 // The window backend: an SDL2 window that is the monitor, from the program's start to its
 // end: the text screen, each graphics mode, the text screen again. Supports aspect 4:3 or
 // square, sharp, integer or smooth scaling, resizing, HiDPI, Alt+Enter for desktop full
-// screen, Print Screen, and closing to quit.
+// screen, Print Screen, F12 (recordings), Pause, notices in the title, and closing to quit.
 // One thread of its own owns SDL (window, renderer, events, vsync); the program's thread
 // only hands over frames and takes keys, so presentation never blocks the program.
 #include "pc/backends/window/window.hpp"
@@ -57,12 +57,15 @@ struct Mailbox {
     bool frame_ready = false;
     Frame frame;
     std::uint64_t opens_asked = 0;
+    std::optional<std::string> notice;  // for the title, a while
 
     // SDL thread -> program
     std::uint64_t opens_answered = 0;
     std::string open_error;
     std::vector<Key> keys;
     int print_screens = 0;
+    int recording_toggles = 0;
+    bool paused = false;  // Pause pressed, and no key since
     bool quit = false;
     bool signalled = false;  // a byte is in the pipe the program waits on
     // Set with the keys, read by the program's key checks without taking the lock.
@@ -78,14 +81,19 @@ struct Requests {
     bool stop = false;
     std::optional<WindowRequest> open;
     bool frame = false;
+    std::optional<std::string> notice;
 };
 
 // Platform input of one batch of SDL events, handed to the program together.
 struct Input {
     std::vector<Key> keys;
     int print_screens = 0;
+    int recording_toggles = 0;
+    bool pause_changed = false;
     bool quit = false;
-    [[nodiscard]] bool empty() const { return keys.empty() && print_screens == 0 && !quit; }
+    [[nodiscard]] bool empty() const {
+        return keys.empty() && print_screens == 0 && recording_toggles == 0 && !pause_changed && !quit;
+    }
 };
 
 // ---------------------------------------------------------------- the SDL side
@@ -111,14 +119,15 @@ public:
     // Returns why it could not, or nothing.
     std::optional<std::string> open(const WindowRequest& request) {
         const Extent size = initial_window_size(request.mode, aspect_, desktop_size());
+        title_ = request.title;
         if (window_) {
-            SDL_SetWindowTitle(window_.get(), request.title.c_str());
+            SDL_SetWindowTitle(window_.get(), shown_title().c_str());
             const bool full_screen = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN) != 0;
             if (!full_screen && size != window_size_) SDL_SetWindowSize(window_.get(), size.width, size.height);
             window_size_ = size;
             return std::nullopt;
         }
-        window_.reset(SDL_CreateWindow(request.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
+        window_.reset(SDL_CreateWindow(shown_title().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
                                        size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
         if (!window_) return "cannot create a window: " + sdl_error();
         // No vsync: frames come at most once a refresh anyway, and a present that waits for
@@ -133,6 +142,27 @@ public:
         SDL_SetWindowMinimumSize(window_.get(), 64, 48);
         SDL_StartTextInput();
         return std::nullopt;
+    }
+
+    // The title says `text` after the mode until `until`.
+    void show_notice(std::string text, std::chrono::steady_clock::time_point until) {
+        notice_ = std::move(text);
+        notice_until_ = until;
+        if (window_) SDL_SetWindowTitle(window_.get(), shown_title().c_str());
+    }
+
+    // The title without the notice once its time is up.
+    void expire_notice(std::chrono::steady_clock::time_point now) {
+        if (!notice_ || now < notice_until_) return;
+        notice_.reset();
+        if (window_) SDL_SetWindowTitle(window_.get(), shown_title().c_str());
+    }
+
+    // How long an event wait may last before the notice must go: -1 for as long as it takes.
+    [[nodiscard]] int notice_wait_ms(std::chrono::steady_clock::time_point now) const {
+        if (!notice_) return -1;
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(notice_until_ - now).count();
+        return static_cast<int>(std::clamp<long long>(left, 0, 60'000));
     }
 
     // Lets go of the window without destroying it, for the end of the process.
@@ -240,6 +270,8 @@ public:
     }
 
 private:
+    [[nodiscard]] std::string shown_title() const { return notice_ ? title_ + " - " + *notice_ : title_; }
+
     static Extent desktop_size() {
         SDL_Rect bounds{};
         if (SDL_GetDisplayUsableBounds(0, &bounds) != 0) return {1024, 768};
@@ -275,6 +307,9 @@ private:
     Extent stream_size_;
     Extent prescaled_size_;
     Frame uploaded_;  // what the streaming texture holds
+    std::string title_;
+    std::optional<std::string> notice_;
+    std::chrono::steady_clock::time_point notice_until_{};
 };
 
 // Only drivers that put a window on a desktop, never SDL's offscreen driver (which it
@@ -349,10 +384,21 @@ public:
 
     [[nodiscard]] std::unique_ptr<InputSource> keyboard() override;
 
+    bool show_notice(const std::string& text) override {
+        std::lock_guard lock(mailbox_.mutex);
+        mailbox_.notice = text;
+        wake_locked();
+        return true;
+    }
+
     DisplayEvents poll() override {
         std::lock_guard lock(mailbox_.mutex);
-        DisplayEvents events{.quit = mailbox_.quit, .print_screens = mailbox_.print_screens};
+        DisplayEvents events{.quit = mailbox_.quit,
+                             .print_screens = mailbox_.print_screens,
+                             .recording_toggles = mailbox_.recording_toggles,
+                             .paused = mailbox_.paused};
         mailbox_.print_screens = 0;
+        mailbox_.recording_toggles = 0;
         drain_signal_locked();
         return events;
     }
@@ -453,6 +499,7 @@ private:
             const Requests requests = take_requests(screen.is_open(), shown);
             if (requests.stop) { break; }
             if (requests.open) answer_open(screen.open(*requests.open));
+            if (requests.notice) screen.show_notice(*requests.notice, Clock::now() + notice_time);
             bool redraw = false;
             if (requests.frame) {
                 screen.upload(shown);
@@ -470,11 +517,12 @@ private:
     Requests take_requests(bool window_open, Frame& shown) {
         std::unique_lock lock(mailbox_.mutex);
         auto pending = [this] {
-            return mailbox_.stop || mailbox_.open || mailbox_.frame_ready;
+            return mailbox_.stop || mailbox_.open || mailbox_.frame_ready || mailbox_.notice;
         };
         if (!window_open) mailbox_.wake_sdl.wait(lock, pending);
-        Requests requests{mailbox_.stop, std::move(mailbox_.open), mailbox_.frame_ready};
+        Requests requests{mailbox_.stop, std::move(mailbox_.open), mailbox_.frame_ready, std::move(mailbox_.notice)};
         mailbox_.open.reset();
+        mailbox_.notice.reset();
         if (mailbox_.frame_ready) std::swap(shown, mailbox_.frame);
         mailbox_.frame_ready = false;
         return requests;
@@ -491,7 +539,10 @@ private:
     // window needs it.
     void handle_events(Screen& screen) {
         SDL_Event event;
-        if (SDL_WaitEvent(&event) == 0) return;
+        const int notice_wait = screen.notice_wait_ms(Clock::now());
+        const int got = notice_wait < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, notice_wait);
+        screen.expire_notice(Clock::now());
+        if (got == 0) return;
         Input input;
         bool redraw = false;
         do {
@@ -522,15 +573,27 @@ private:
                 handle_key_down(event.key, screen, input, redraw);
                 break;
             case SDL_TEXTINPUT:
-                for (const Key key : map_text_input(event.text.text)) input.keys.push_back(key);
+                if (swallow_text_) {
+                    swallow_text_ = false;  // typed by the key that ended a pause
+                } else if (paused_) {
+                    end_pause(input);  // text without a key press first (an input method)
+                } else {
+                    for (const Key key : map_text_input(event.text.text)) input.keys.push_back(key);
+                }
                 break;
             default:
                 break;
         }
     }
 
-    static void handle_key_down(const SDL_KeyboardEvent& key, Screen& screen, Input& input, bool& redraw) {
+    void handle_key_down(const SDL_KeyboardEvent& key, Screen& screen, Input& input, bool& redraw) {
         const KeyDown down = map_key_down(key.keysym.sym, key.keysym.mod);
+        if (paused_ && ends_pause(down, key)) {
+            end_pause(input);
+            swallow_text_ = true;
+            return;
+        }
+        swallow_text_ = false;
         switch (down.action) {
             case KeyDownAction::key:
                 input.keys.push_back(down.key);  // held keys repeat, as the PC's typematic does
@@ -542,9 +605,30 @@ private:
             case KeyDownAction::print_screen:
                 if (key.repeat == 0) ++input.print_screens;
                 break;
+            case KeyDownAction::toggle_recording:
+                if (key.repeat == 0) ++input.recording_toggles;
+                break;
+            case KeyDownAction::pause:
+                if (key.repeat == 0 && !paused_) {
+                    paused_ = true;
+                    input.pause_changed = true;
+                }
+                break;
             case KeyDownAction::ignored:
                 break;
         }
+    }
+
+    // A key a PC takes as a keystroke ends a pause, as on a PC, and is not delivered; held
+    // modifiers, a key held down since before, and the viewer's own keys leave it standing.
+    static bool ends_pause(const KeyDown& down, const SDL_KeyboardEvent& key) {
+        if (key.repeat != 0 || is_modifier_key(key.keysym.sym)) return false;
+        return down.action == KeyDownAction::key || down.action == KeyDownAction::ignored;
+    }
+
+    void end_pause(Input& input) {
+        paused_ = false;
+        input.pause_changed = true;
     }
 
     // Hands input to the program and wakes it if it sleeps in wait_for_event.
@@ -553,6 +637,8 @@ private:
         mailbox_.keys.insert(mailbox_.keys.end(), input.keys.begin(), input.keys.end());
         if (!input.keys.empty()) mailbox_.keys_waiting.store(true, std::memory_order_relaxed);
         mailbox_.print_screens += input.print_screens;
+        mailbox_.recording_toggles += input.recording_toggles;
+        if (input.pause_changed) mailbox_.paused = paused_;
         mailbox_.quit = mailbox_.quit || input.quit;
         if (!mailbox_.signalled) {
             const char byte = 1;
@@ -566,6 +652,9 @@ private:
     Mailbox mailbox_;
     std::thread thread_;
     Uint32 wake_event_ = 0;  // written before the thread reports it started
+    // The SDL thread's own: the pause as its keys stand, and the text of the key that ended it.
+    bool paused_ = false;
+    bool swallow_text_ = false;
     int signal_read_ = -1;
     int signal_write_ = -1;
     Frame spare_;            // the program's buffer for the next frame

@@ -91,6 +91,8 @@ KeyDown map_key_down(SDL_Keycode key, std::uint16_t modifiers) {
 
     if (is_enter(key)) return alt ? KeyDown{KeyDownAction::toggle_full_screen, {}} : pc_key(enter_key);
     if (key == SDLK_PRINTSCREEN) return {KeyDownAction::print_screen, {}};
+    if (key == SDLK_F12) return {KeyDownAction::toggle_recording, {}};
+    if (key == SDLK_PAUSE) return {KeyDownAction::pause, {}};
     if (key == SDLK_ESCAPE) return pc_key(escape_key);
     if (key == SDLK_BACKSPACE) return pc_key(backspace_key);
     if (key == SDLK_TAB) return pc_key(shift ? extended_key(scan::shift_tab) : tab_key);
@@ -108,6 +110,13 @@ KeyDown map_key_down(SDL_Keycode key, std::uint16_t modifiers) {
         if (key == SDLK_2) return pc_key(byte_key(0));
     }
     return {};
+}
+
+bool is_modifier_key(SDL_Keycode key) {
+    constexpr std::array<SDL_Keycode, 12> modifiers{{SDLK_LSHIFT, SDLK_RSHIFT, SDLK_LCTRL, SDLK_RCTRL, SDLK_LALT,
+                                                     SDLK_RALT, SDLK_LGUI, SDLK_RGUI, SDLK_MODE, SDLK_CAPSLOCK,
+                                                     SDLK_NUMLOCKCLEAR, SDLK_SCROLLLOCK}};
+    return std::find(modifiers.begin(), modifiers.end(), key) != modifiers.end();
 }
 
 std::vector<Key> map_text_input(std::string_view utf8) {

@@ -18,6 +18,8 @@ enum class KeyDownAction {
     key,                 // a PC key
     toggle_full_screen,  // Alt+Enter: the platform's own
     print_screen,        // a snapshot; never reaches the keyboard queue
+    toggle_recording,    // F12: a recording starts or stops; never a PC key
+    pause,               // the PC stands still until the next key, which is not delivered
 };
 
 struct KeyDown {
@@ -29,6 +31,10 @@ struct KeyDown {
 // A key-down event: extended keys, Enter, Esc, Tab, Backspace and Ctrl+letter.
 // `modifiers` is SDL's KMOD_* state at the time.
 [[nodiscard]] KeyDown map_key_down(SDL_Keycode key, std::uint16_t modifiers);
+
+// Shift, Ctrl, Alt, the logo keys and the locks: held with another key, they do not end a
+// pause on their own.
+[[nodiscard]] bool is_modifier_key(SDL_Keycode key);
 
 // A text-input event (UTF-8): one key per character that code page 437 has; the rest,
 // and malformed bytes, are dropped.

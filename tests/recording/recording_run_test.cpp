@@ -1,0 +1,353 @@
+// Recordings of the built programs, headless, read back with giflib: the last frame is the
+// run's snapshot, the delays add up to the run, the frames are the screens the program
+// showed (the menu's text screen, then the orbit step by step), a paced run gives a frame
+// every 20 ms, and a signal leaves a whole recording and snapshot behind.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <atomic>
+#include <optional>
+#include <vector>
+
+#include "pc/monitor.hpp"
+#include "pc/palette.hpp"
+#include "recorded.hpp"
+#include "run_program.hpp"
+#include "started_program.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using recorded::StartedProgram;
+using recorded::Stopped;
+
+// VGA: the text mode's 720x400 and mode 12's 640x480 together.
+constexpr int logical_width = 720;
+constexpr int logical_height = 480;
+
+std::string program(const std::string& name) { return test_support::program_folder() + "/" + name; }
+
+struct RecordedRun {
+    Stopped stopped;
+    // From the recording's start to the run's end, as the folder saw them.
+    std::optional<std::chrono::steady_clock::duration> took;
+    pc::DecodedGif gif;
+    pc::DecodedImage snapshot;
+};
+
+using TimePoint = std::chrono::steady_clock::time_point;
+
+// When the run began and ended, seen in its folder while it runs: the recording's file is
+// made as the machine starts, just before the first frame, and the snapshot is the first
+// thing the end writes, right after the recording's clock stopped. Anything later (the
+// encoder catching up, the process's exit) belongs to neither.
+class RunSeenInFolder {
+public:
+    explicit RunSeenInFolder(const std::string& folder, std::string snapshot_name)
+        : snapshot_name_(std::move(snapshot_name)), watch_(::inotify_init1(IN_CLOEXEC)) {
+        if (watch_ >= 0) ::inotify_add_watch(watch_, folder.c_str(), IN_CREATE | IN_MOVED_TO);
+        watcher_ = std::thread([this] { watch(); });
+    }
+    ~RunSeenInFolder() {
+        stop_ = true;
+        watcher_.join();
+        if (watch_ >= 0) ::close(watch_);
+    }
+    RunSeenInFolder(const RunSeenInFolder&) = delete;
+    RunSeenInFolder& operator=(const RunSeenInFolder&) = delete;
+
+    // Once the program ended.
+    [[nodiscard]] std::optional<std::chrono::steady_clock::duration> took() {
+        stop_ = true;
+        watcher_.join();
+        watcher_ = std::thread([] {});
+        if (!began_ || !ended_) return std::nullopt;
+        return *ended_ - *began_;
+    }
+
+private:
+    void watch() {
+        alignas(inotify_event) char buffer[4096];
+        while (!stop_ && watch_ >= 0) {
+            pollfd ready{watch_, POLLIN, 0};
+            if (::poll(&ready, 1, 20) <= 0) continue;
+            const auto now = std::chrono::steady_clock::now();
+            const ssize_t length = ::read(watch_, buffer, sizeof buffer);
+            for (ssize_t at = 0; at < length;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if ((event->mask & IN_CREATE) != 0 && !began_) began_ = now;
+                if ((event->mask & IN_MOVED_TO) != 0 && event->len > 0 && snapshot_name_ == event->name) ended_ = now;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+    }
+
+    std::string snapshot_name_;
+    int watch_;
+    std::atomic<bool> stop_{false};
+    std::optional<TimePoint> began_;
+    std::optional<TimePoint> ended_;
+    std::thread watcher_;
+};
+
+// Runs `name` headless with `keys`, recording and taking a snapshot in a folder of its own.
+RecordedRun record(const std::string& name, const std::string& keys, std::map<std::string, std::string> more = {}) {
+    test_support::TemporaryFolder folder;
+    const std::string gif = folder.file("run.gif");
+    const std::string png = folder.file("run.png");
+    std::map<std::string, std::string> environment{{"RETROPC_DISPLAY", "headless"}, {"RETROPC_KEYS", keys},
+                                                   {"RETROPC_RECORD", gif}, {"RETROPC_SNAPSHOT", png}};
+    environment.merge(more);
+    test_support::TemporaryFolder output;  // standard output and error, apart from the watched folder
+    fs::copy_file(test_support::program_folder() + "/EGAVGA.BGI", folder.file("EGAVGA.BGI"));
+    RunSeenInFolder seen(folder.path(), "run.png");
+    StartedProgram started(program(name), environment, folder.path(), output.path());
+    RecordedRun run;
+    run.stopped = started.wait(100s);
+    run.took = seen.took();
+    if (fs::exists(gif)) run.gif = recorded::read_gif(gif);
+    if (fs::exists(png)) run.snapshot = test_support::read_snapshot(png);
+    return run;
+}
+
+// ------------------------------------------------------------ the last frame and the clock
+
+struct WholeRun {
+    const char* name;
+    const char* program;
+    const char* keys;
+};
+
+std::ostream& operator<<(std::ostream& out, const WholeRun& run) { return out << run.name; }
+
+class WholeRunRecorded : public testing::TestWithParam<WholeRun> {};
+
+// trivora ends by itself after its last picture, ginger at a key (both through the return
+// to text mode on the way out), binomap after closegraph: none of those returns adds a frame.
+TEST_P(WholeRunRecorded, EndsOnTheSnapshotAndLastsAsLongAsTheRun) {
+    const auto run = record(GetParam().program, GetParam().keys);
+    ASSERT_EQ(run.stopped.exit_status, 0) << run.stopped.standard_error;
+    ASSERT_FALSE(run.gif.frames.empty());
+    EXPECT_EQ(run.gif.width, logical_width);
+    EXPECT_EQ(run.gif.height, logical_height);
+    const auto wanted = recorded::centred(run.snapshot.pixels, run.snapshot.palette, logical_width, logical_height);
+    std::size_t last_differences = 0;
+    recorded::play(run.gif, [&](std::size_t, const pc::GifPlayer& shown) {
+        last_differences = recorded::differences(shown, wanted);
+    });
+    EXPECT_EQ(last_differences, 0u) << "pixels of the last frame that differ from the snapshot";
+    // The run from the recording's start to its end, within 20 ms; longer when the last
+    // screen came sooner than 20 ms after the frame before and stands at that mark (then
+    // by as much again as rounding to hundredths adds).
+    ASSERT_TRUE(run.took) << "the folder never saw the recording made or the snapshot written";
+    const double run_ms = std::chrono::duration<double, std::milli>(*run.took).count();
+    const double recorded_ms = 10.0 * static_cast<double>(recorded::total_delay(run.gif));
+    EXPECT_GE(recorded_ms, run_ms - 20) << run.gif.frames.size() << " frames";
+    EXPECT_LE(recorded_ms, run_ms + 20 + 5) << run.gif.frames.size() << " frames";
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, WholeRunRecorded,
+                         testing::Values(WholeRun{"trivora_2000_points", "trivora", "2000<Enter>v"},
+                                         WholeRun{"ginger_vga", "ginger", "v<wait:2000000>x"},
+                                         WholeRun{"binomap_after_closegraph", "binomap", "7<Enter><wait:20000>x"}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// ------------------------------------------------------------ the frames are the screens
+
+// The start-up text screen as the monitor shows it, `lines` written on it.
+std::vector<pc::Rgb> text_screen(const std::vector<std::string>& lines, pc::CursorPhase cursor) {
+    pc::Monitor monitor(pc::Adapter::vga);
+    for (const auto& line : lines) monitor.teletype().write(line + "\n", pc::light_grey_on_black);
+    monitor.set_cursor_phase(cursor);
+    return recorded::centred(monitor.picture(), monitor.palette(), logical_width, logical_height);
+}
+
+// ginger's orbit from (-0.1, 0) in mode 12, step by step, as colour numbers; keeps count of
+// the pixels that differ from a target, so that the step a frame shows is found by stepping.
+class Orbit {
+public:
+    static constexpr int width = 640;
+    static constexpr int height = 480;
+
+    // The target: a frame's graphics screen, as colour numbers of the standard palette;
+    // false when a pixel has another colour or the border is not black.
+    bool aim_at(const pc::GifPlayer& shown) {
+        target_ = pc::Framebuffer(width, height);
+        for (int y = 0; y < logical_height; ++y) {
+            for (int x = 0; x < logical_width; ++x) {
+                const pc::Rgb colour = shown.at(x, y);
+                const int sx = x - (logical_width - width) / 2;
+                if (sx < 0 || sx >= width) {
+                    if (!(colour == pc::Rgb{0, 0, 0})) return false;
+                    continue;
+                }
+                const auto& palette = pc::standard_palette();
+                const auto found = std::find(palette.begin(), palette.end(), colour);
+                if (found == palette.end()) return false;
+                target_.set(sx, y, static_cast<std::uint8_t>(found - palette.begin()));
+            }
+        }
+        differing_ = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) differing_ += picture_.at(x, y) != target_.at(x, y);
+        return true;
+    }
+
+    // Steps until the picture is the target or `limit` steps were made in all.
+    bool step_until_reached(std::uint64_t limit) {
+        while (differing_ != 0 && steps_ < limit) step();
+        return differing_ == 0;
+    }
+    [[nodiscard]] std::uint64_t steps() const { return steps_; }
+
+private:
+    void step() {
+        ++steps_;
+        count_ = static_cast<float>(count_ + 1.0L);
+        const float before = x_;
+        x_ = static_cast<float>((1.0L - y_) + std::fabs(static_cast<long double>(before)));
+        y_ = before;
+        const long column = lrintl((static_cast<long double>(x_) + 12.0L) * sx_);
+        const long row = lrintl((12.0L - static_cast<long double>(y_)) * sy_);
+        if (column < 0 || column >= width || row < 0 || row >= height) return;
+        const auto colour = static_cast<std::uint8_t>(static_cast<long>(count_) % 15);
+        const int cx = static_cast<int>(column);
+        const int cy = static_cast<int>(row);
+        const bool was_right = picture_.at(cx, cy) == target_.at(cx, cy);
+        picture_.set(cx, cy, colour);
+        const bool is_right = colour == target_.at(cx, cy);
+        differing_ += static_cast<std::size_t>(was_right && !is_right);
+        differing_ -= static_cast<std::size_t>(!was_right && is_right);
+    }
+
+    const double sx_ = static_cast<double>(static_cast<long double>(width - 1) / 24.0L);
+    const double sy_ = static_cast<double>(static_cast<long double>(height - 1) / 24.0L);
+    pc::Framebuffer picture_{width, height};
+    pc::Framebuffer target_{width, height};
+    std::size_t differing_ = 0;
+    float x_ = -0.1f;
+    float y_ = 0;
+    float count_ = 0;
+    std::uint64_t steps_ = 0;
+};
+
+// How the frames of a ginger run read: how many show the start, the menu, the orbit, and
+// whether each orbit frame is the orbit after more steps than the one before.
+struct GingerFrames {
+    std::size_t empty = 0, menu = 0, orbit = 0;
+    std::size_t other = 0;  // frames that are none of those
+    std::vector<std::uint64_t> steps;  // of each orbit frame
+};
+
+GingerFrames read_ginger_frames(const pc::DecodedGif& gif, std::uint64_t step_limit) {
+    const std::vector<std::string> menu{"Select Video mode", "C - CGA", "E - EGA", "H - Hercules", "V - VGA"};
+    const auto empty_on = text_screen({}, pc::CursorPhase::on);
+    const auto menu_on = text_screen(menu, pc::CursorPhase::on);
+    const auto menu_off = text_screen(menu, pc::CursorPhase::off);
+    GingerFrames frames;
+    Orbit orbit;
+    recorded::play(gif, [&](std::size_t index, const pc::GifPlayer& shown) {
+        const bool before_the_orbit = frames.orbit == 0;
+        if (index == 0 && recorded::differences(shown, empty_on) == 0) {
+            ++frames.empty;
+        } else if (before_the_orbit &&
+                   (recorded::differences(shown, menu_on) == 0 || recorded::differences(shown, menu_off) == 0)) {
+            ++frames.menu;
+        } else if (orbit.aim_at(shown) && orbit.step_until_reached(step_limit)) {
+            ++frames.orbit;
+            frames.steps.push_back(orbit.steps());
+        } else {
+            ++frames.other;
+        }
+    });
+    return frames;
+}
+
+bool strictly_increasing(const std::vector<std::uint64_t>& values) {
+    return std::adjacent_find(values.begin(), values.end(), std::greater_equal<>()) == values.end();
+}
+
+TEST(GingerRecorded, TheEmptyScreenThenTheMenuThenTheOrbitStepByStep) {
+    const auto run = record("ginger", "<wait:100000000>v<wait:100000000>x");
+    ASSERT_EQ(run.stopped.exit_status, 0) << run.stopped.standard_error;
+    // The menu is seen while it waits for its key; the key comes after the wait.
+    const auto frames = read_ginger_frames(run.gif, 100'000'010);
+    EXPECT_EQ(frames.empty, 1u);
+    EXPECT_GE(frames.menu, 1u);
+    EXPECT_GE(frames.orbit, 2u);
+    EXPECT_EQ(frames.other, 0u) << "frames that are neither the start, the menu nor the orbit";
+    EXPECT_TRUE(strictly_increasing(frames.steps));
+}
+
+// 20,000 steps a second for 40,000 steps: about two seconds, a frame each 20 ms of them,
+// each the orbit further on than the frame before.
+TEST(GingerRecorded, APacedRunHasAFrameEveryTwentyMilliseconds) {
+    const auto run = record("ginger", "v<wait:40000>x", {{"RETROPC_SPEED", "20000"}});
+    ASSERT_EQ(run.stopped.exit_status, 0) << run.stopped.standard_error;
+    const auto frames = read_ginger_frames(run.gif, 40'010);
+    EXPECT_EQ(frames.other, 0u);
+    EXPECT_GE(frames.orbit, 80u);
+    EXPECT_LE(frames.orbit, 102u);
+    EXPECT_TRUE(strictly_increasing(frames.steps));
+    const long hundredths = recorded::total_delay(run.gif);
+    EXPECT_GE(hundredths, 195) << "the pace sets the run's length: two seconds";
+}
+
+// ------------------------------------------------------------ a signal ends a recording run
+
+class SignalWhileRecording : public testing::TestWithParam<int> {};
+
+TEST_P(SignalWhileRecording, LeavesAWholeRecordingAndSnapshot) {
+    const int signal_number = GetParam();
+    test_support::TemporaryFolder folder;
+    const std::string gif = folder.file("run.gif");
+    const std::string png = folder.file("run.png");
+    // The orbit for as long as it takes: the script ends, and the loop keeps drawing.
+    StartedProgram ginger(program("ginger"),
+                          {{"RETROPC_DISPLAY", "headless"}, {"RETROPC_KEYS", "v"}, {"RETROPC_RECORD", gif},
+                           {"RETROPC_SNAPSHOT", png}},
+                          folder.path());
+    // Frames of the orbit reach the file while it runs under its temporary name.
+    const std::string part = gif + ".part";
+    const auto grown = [&] {
+        for (const auto& entry : fs::directory_iterator(folder.path())) {
+            if (entry.path().string().starts_with(part) && entry.file_size() >= 32u * 1024u) return true;
+        }
+        return false;
+    };
+    while (!grown() && ginger.running()) std::this_thread::sleep_for(5ms);
+    ginger.signal(signal_number);
+    const Stopped stopped = ginger.wait();
+    EXPECT_TRUE(stopped.signalled);
+    EXPECT_EQ(stopped.exit_status, 128 + signal_number) << stopped.standard_error;
+    EXPECT_EQ(stopped.standard_error, "");
+    ASSERT_TRUE(fs::exists(gif));
+    ASSERT_TRUE(fs::exists(png));
+    const auto recording = recorded::read_gif(gif);
+    const auto snapshot = test_support::read_snapshot(png);
+    const auto wanted = recorded::centred(snapshot.pixels, snapshot.palette, logical_width, logical_height);
+    std::size_t last_differences = 0;
+    recorded::play(recording, [&](std::size_t, const pc::GifPlayer& shown) {
+        last_differences = recorded::differences(shown, wanted);
+    });
+    EXPECT_EQ(last_differences, 0u);
+    EXPECT_GT(recording.frames.size(), 2u);
+    // Nothing left under a temporary name.
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder.path())) files.push_back(entry.path().filename().string());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"run.gif", "run.png", "stderr.txt", "stdout.txt"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalWhileRecording, testing::Values(SIGTERM, SIGHUP, SIGINT),
+                         [](const auto& param_info) { return std::string(sigabbrev_np(param_info.param)); });
+
+}  // namespace
