@@ -51,6 +51,11 @@ mergeInto(LibraryManager.library, {
     },
   },
 
+  // Called once by the page's start (web_run.c) so that the host above is linked into
+  // every program, whatever else the program calls; its work is done by then.
+  retropc_web_host__deps: ['$WebHost'],
+  retropc_web_host: function() {},
+
   // nanosleep's (web_host.cpp): the thread goes back to the browser for the time asked.
   retropc_web_sleep__deps: ['$WebHost', '$Monitor'],
   retropc_web_sleep: function(milliseconds) {

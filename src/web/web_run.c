@@ -9,10 +9,14 @@
 #include <stdlib.h>
 
 int main(int argc, char** argv);
+/* The page's host (web_host.js): its settings, driver files and output lines. A program
+   that never sleeps would otherwise not link it in. */
+void retropc_web_host(void);
 
 EMSCRIPTEN_KEEPALIVE void retropc_web_run(void) {
     /* The program's name, as the page gave it (Module.thisProgram). */
     static char* arguments[] = {NULL, NULL};
+    retropc_web_host();
     arguments[0] = program_invocation_name;
     exit(main(1, arguments));
 }
