@@ -9,7 +9,8 @@ set -u
 
 bin_dir=$(cd "$1" && pwd)
 facts=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
-skip() { echo "SKIP: $*"; exit 77; }
+# shellcheck source=x_session.sh
+. "$(dirname "$0")/x_session.sh"
 
 for tool in Xvfb xdotool import compare; do
     command -v "$tool" >/dev/null || skip "$tool is not installed"
@@ -18,30 +19,9 @@ done
 [ -x "$facts" ] || skip "the recording_facts helper is not built"
 
 unset RETROPC_DISPLAY RETROPC_KEYS RETROPC_SNAPSHOT RETROPC_RECORD RETROPC_SPEED RETROPC_SCALE RETROPC_ASPECT RETROPC_ADAPTER
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill -KILL "$pid" 2>/dev/null; done
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-display_number=""
-for n in $(seq 191 290); do
-    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display_number=$n; break; fi
-done
-[ -n "$display_number" ] || skip "no free X display number"
-Xvfb ":$display_number" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-export DISPLAY=":$display_number"
-unset WAYLAND_DISPLAY
-for _ in $(seq 200); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.05; done
-xdotool getdisplaygeometry >/dev/null 2>&1 || skip "Xvfb did not start: $(cat "$work/xvfb.log")"
+start_x_server
 
 cd "$work" || exit 1
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
 # ginger in the window, v typed ahead, from a folder of its own, without a terminal;
@@ -54,36 +34,7 @@ start_ginger() {
         <ginger.in >ginger.out 2>ginger.err) &
     pid=$!
     pids+=("$pid")
-    window=""
-    for _ in $(seq 400); do
-        window=$(xdotool search --name "^ginger - 640x480, 16 colours" 2>/dev/null | head -1)
-        [ -n "$window" ] && break
-        sleep 0.05
-    done
-    [ -n "$window" ] && xdotool windowfocus --sync "$window" 2>/dev/null
-    [ -n "$window" ]
-}
-
-# Waits up to $2 seconds for `pid` to end; sets `status` (empty while it still runs).
-wait_exit() {
-    status=""
-    for _ in $(seq $(($2 * 20))); do
-        if ! kill -0 "$1" 2>/dev/null; then wait "$1" 2>/dev/null; status=$?; return; fi
-        sleep 0.05
-    done
-}
-
-differing() { compare -metric AE "$1" "$2" null: 2>&1; }
-
-# The picture changes by itself: two shots differ (within about 10 s).
-picture_moves() {
-    import -window "$window" "$work/still.png" 2>/dev/null || return 1
-    for _ in $(seq 100); do
-        import -window "$window" "$work/moved.png" 2>/dev/null || return 1
-        [ "$(differing "$work/still.png" "$work/moved.png")" != 0 ] && return 0
-        sleep 0.05
-    done
-    return 1
+    find_window "ginger - 640x480, 16 colours"
 }
 
 # The title, once it starts with $1 (within 10 s); sets `title`.

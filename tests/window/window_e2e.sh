@@ -7,7 +7,8 @@ set -u
 bin_dir=$1
 close_window=$2
 text_picture=${3:-}
-skip() { echo "SKIP: $*"; exit 77; }
+# shellcheck source=x_session.sh
+. "$(dirname "$0")/x_session.sh"
 
 for tool in Xvfb xdotool import compare convert; do
     command -v "$tool" >/dev/null || skip "$tool is not installed"
@@ -19,35 +20,10 @@ done
 [ -x "$text_picture" ] || skip "the text_picture helper is not built"
 
 unset RETROPC_DISPLAY RETROPC_KEYS RETROPC_SNAPSHOT RETROPC_SPEED RETROPC_SCALE RETROPC_ASPECT RETROPC_ADAPTER
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-# Every wait below is for something seen, up to 30 s: far more than any step takes on a
-# slow machine under load, and only ever used up when the step failed.
-# The server takes the first free display number itself and says which once it listens, so
-# that runs side by side (other builds, other checkouts) never share one.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 600); do
-    [ -s "$work/display" ] || ! kill -0 "${pids[0]}" 2>/dev/null && break
-    sleep 0.05
-done
-DISPLAY=":$(head -n 1 "$work/display")"
-export DISPLAY
-unset WAYLAND_DISPLAY
-xdotool getdisplaygeometry >/dev/null 2>&1 || skip "Xvfb did not start: $(cat "$work/xvfb.log")"
+start_x_server
 
 cd "$work" || exit 1
 cp "$bin_dir"/*.BGI .
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
 # Starts a program on the window, `typed_first` typed ahead on standard input (a file, so
 # that its end comes at once and the keys typed into the window follow); without a
 # controlling terminal, as a desktop starts it. Sets `pid`.
@@ -60,27 +36,6 @@ start() {
     pids+=("$pid")
 }
 
-# The window whose title starts so, once it is shown; sets `window` (empty when none
-# appeared) and gives it the keyboard.
-find_window() {
-    window=""
-    for _ in $(seq 600); do
-        window=$(xdotool search --onlyvisible --name "^$1" 2>/dev/null | head -1)
-        [ -n "$window" ] && break
-        sleep 0.05
-    done
-    [ -n "$window" ] && xdotool windowfocus --sync "$window" 2>/dev/null
-}
-
-# Waits up to $2 seconds for `pid` to end; sets `status` (empty while it still runs).
-wait_exit() {
-    status=""
-    for _ in $(seq $(($2 * 20))); do
-        if ! kill -0 "$1" 2>/dev/null; then wait "$1"; status=$?; return; fi
-        sleep 0.05
-    done
-}
-
 # Waits for a file to be there with something in it (files are written under another name
 # and renamed).
 wait_for_file() {
@@ -90,9 +45,6 @@ wait_for_file() {
     done
     return 1
 }
-
-# Pixels that differ between two pictures (colours compared, not encodings).
-differing() { compare -metric AE "$1" "$2" null: 2>&1; }
 
 # Waits until the window shows exactly the picture $2, its shot left in $1; sets `differ`
 # to the pixels that differed in the last shot.
@@ -221,17 +173,6 @@ text_screen_shown() {
     done
     [ -n "$shown" ] || fail "$name: the window does not show the text screen: $(differing "$work/$name-shot.png" "$work/$name-on.png") pixels differ"
     [ -n "$shown" ] && echo "ok: $name's text screen in its window after $((SECONDS - started)) s or less"
-}
-
-# The picture in the window changes by itself (a program drawing): two shots differ.
-picture_moves() {
-    import -window "$window" "$work/still.png" 2>/dev/null
-    for _ in $(seq 600); do
-        import -window "$window" "$work/moved.png" 2>/dev/null
-        [ "$(differing "$work/still.png" "$work/moved.png")" != 0 ] && return 0
-        sleep 0.05
-    done
-    return 1
 }
 
 # Ends `launched` with a key typed into its window; the status must be `want`.
