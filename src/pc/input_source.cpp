@@ -162,6 +162,21 @@ private:
     std::string bytes_;
 };
 
+class DisplayKeys final : public InputSource {
+public:
+    explicit DisplayKeys(KeyHandover& display) : display_(display) {}
+    PollResult poll(KeyQueue& keys) override {
+        display_.take_keys(keys);
+        return PollResult::keys_as_available;
+    }
+    [[nodiscard]] int wait_fd() const override { return display_.keys_fd(); }
+    [[nodiscard]] bool ended() const override { return false; }
+    [[nodiscard]] bool keys_handed_over() const override { return display_.keys_waiting(); }
+
+private:
+    KeyHandover& display_;
+};
+
 class NoSource final : public InputSource {
 public:
     PollResult poll(KeyQueue&) override { return PollResult::keys_as_available; }
@@ -177,6 +192,7 @@ std::unique_ptr<InputSource> make_script_source(std::vector<ScriptItem> items) {
 std::unique_ptr<InputSource> make_stream_source(int fd) { return std::make_unique<StreamSource>(fd); }
 std::unique_ptr<InputSource> make_terminal_source(int fd) { return std::make_unique<TerminalSource>(fd); }
 std::unique_ptr<InputSource> make_no_source() { return std::make_unique<NoSource>(); }
+std::unique_ptr<InputSource> make_display_keys(KeyHandover& display) { return std::make_unique<DisplayKeys>(display); }
 std::unique_ptr<InputSource> make_typed_source(std::string bytes) { return std::make_unique<TypedSource>(std::move(bytes)); }
 
 }  // namespace pc

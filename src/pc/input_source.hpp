@@ -41,6 +41,23 @@ public:
     virtual void on_waiting_read(KeyQueue& /*keys*/) {}
 };
 
+// What a display hands its own keys over through (a window's thread, the page's
+// callbacks), for the source below.
+class KeyHandover {
+public:
+    virtual ~KeyHandover() = default;
+    // The keys typed into the display since the last call, into the queue.
+    virtual void take_keys(KeyQueue& keys) = 0;
+    // Readable when keys were handed over, or -1.
+    [[nodiscard]] virtual int keys_fd() const { return -1; }
+    // Keys were handed over, known without a system call.
+    [[nodiscard]] virtual bool keys_waiting() const { return false; }
+};
+
+// The keys typed into a display, as a source like the terminal or a script. A display
+// can always be typed into while it stands, so this input never ends.
+[[nodiscard]] std::unique_ptr<InputSource> make_display_keys(KeyHandover& display);
+
 [[nodiscard]] std::unique_ptr<InputSource> make_script_source(std::vector<ScriptItem> items);
 // A pipe or a file: bytes as they come, LF, CR or CR LF being one Enter.
 [[nodiscard]] std::unique_ptr<InputSource> make_stream_source(int fd);

@@ -38,10 +38,6 @@ std::string standard_output_fault() {
     return "write error";
 }
 
-}  // namespace
-
-namespace {
-
 std::vector<std::unique_ptr<InputSource>> with_display_keyboard(std::vector<std::unique_ptr<InputSource>> people,
                                                                 Display& display) {
     // Keys typed into the display before the rest: a terminal's are the ones it read
@@ -83,7 +79,6 @@ Machine::Machine(std::string program_name, Settings settings, ProcessStreams str
 
 void Machine::set_graphics_mode(VideoMode mode) {
     monitor_.set_graphics_mode(std::move(mode));
-    ++graphics_mode_sets_;
     text_back_since_.reset();
     show_mode();
 }
@@ -362,9 +357,7 @@ void Machine::stand_paused() {
     for (;;) {
         display_->wait_for_event(wait_fds(), Clock::now() + refresh_interval);
         end_if_signalled();
-        const PollResult result = sources_.poll(keys_);
-        if (result == PollResult::interrupt) exit(130);
-        if (result == PollResult::toggle_recording) toggle_key_recording();
+        take_keys_from_sources();
         const DisplayEvents events = display_->poll();
         handle_viewer_keys(events);
         if (!events.paused) break;
@@ -454,10 +447,16 @@ void Machine::rest_until_next_refresh() {
 
 void Machine::poll_sources() {
     end_if_signalled();
+    take_keys_from_sources();
+    handle(display_->poll());
+}
+
+// The keys there now into the queue; Ctrl+C at a terminal ends the program, F12 there
+// starts or stops a recording.
+void Machine::take_keys_from_sources() {
     const PollResult result = sources_.poll(keys_);
     if (result == PollResult::interrupt) exit(130);
     if (result == PollResult::toggle_recording) toggle_key_recording();
-    handle(display_->poll());
 }
 
 void Machine::handle(DisplayEvents events) {

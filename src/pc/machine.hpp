@@ -48,8 +48,6 @@ public:
     // Back to the start-up text mode; the last graphics screen is kept for the snapshot.
     void set_text_mode();
     [[nodiscard]] bool in_graphics_mode() const { return monitor_.in_graphics_mode(); }
-    // How many times a graphics mode was set.
-    [[nodiscard]] std::uint64_t graphics_mode_sets() const { return graphics_mode_sets_; }
     [[nodiscard]] const VideoMode& mode() const { return monitor_.graphics_mode(); }
     [[nodiscard]] Framebuffer& screen() { return monitor_.screen(); }
     [[nodiscard]] const Framebuffer& screen() const { return monitor_.screen(); }
@@ -142,6 +140,7 @@ private:
     void reset_check_countdown();
     void service(Clock::time_point now);
     void poll_sources();
+    void take_keys_from_sources();
     void handle(DisplayEvents events);
     void present_if_changed();
     // ---- recordings
@@ -179,7 +178,6 @@ private:
     KeySources sources_;
 
     Monitor monitor_;
-    std::uint64_t graphics_mode_sets_ = 0;
     std::optional<Framebuffer> last_shown_;  // the screen as it was when text mode came back
     Palette last_shown_palette_;
     bool leaving_ = false;                   // back to text mode on the way out: never shown

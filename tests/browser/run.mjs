@@ -14,6 +14,6 @@ if (why) {
   process.exit(required ? 1 : 77);
 }
 const folder = path.dirname(fileURLToPath(import.meta.url));
-const run = spawnSync(process.execPath, ['--test', '--test-reporter=spec', path.join(folder, 'page.test.mjs')],
+const run = spawnSync(process.execPath, ['--test', '--test-reporter=tap', path.join(folder, 'page.test.mjs')],
                       { stdio: 'inherit' });
 process.exit(run.status ?? 1);

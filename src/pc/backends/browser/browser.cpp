@@ -45,7 +45,7 @@ class BrowserDisplay;
 // The page shows one monitor; its Save button asks this one for the picture.
 BrowserDisplay* shown_display = nullptr;
 
-class BrowserDisplay final : public Display {
+class BrowserDisplay final : public Display, public KeyHandover {
 public:
     BrowserDisplay() {
         if (retropc_browser_start() == 0) throw DisplayError("browser: the page has no canvas for the monitor");
@@ -69,7 +69,7 @@ public:
         retropc_browser_set_waiting(0);
     }
 
-    [[nodiscard]] std::unique_ptr<InputSource> keyboard() override;
+    [[nodiscard]] std::unique_ptr<InputSource> keyboard() override { return make_display_keys(*this); }
 
     DisplayEvents poll() override {
         retropc_browser_yield(yield_gap_ms);
@@ -94,7 +94,7 @@ public:
     }
 
     // Keys typed since the last call.
-    void take_keys(KeyQueue& keys) {
+    void take_keys(KeyQueue& keys) override {
         for (const Key key : typed_) keys.push(key);
         typed_.clear();
     }
@@ -137,24 +137,6 @@ private:
     std::vector<std::uint32_t> rgba_;
     bool restored_ = false;
 };
-
-// The keys typed on the canvas: a source like the terminal or a script. The page can
-// always be typed on while it stands, so its input never ends.
-class BrowserKeys final : public InputSource {
-public:
-    explicit BrowserKeys(BrowserDisplay& display) : display_(display) {}
-    PollResult poll(KeyQueue& keys) override {
-        display_.take_keys(keys);
-        return PollResult::keys_as_available;
-    }
-    [[nodiscard]] int wait_fd() const override { return -1; }
-    [[nodiscard]] bool ended() const override { return false; }
-
-private:
-    BrowserDisplay& display_;
-};
-
-std::unique_ptr<InputSource> BrowserDisplay::keyboard() { return std::make_unique<BrowserKeys>(*this); }
 
 }  // namespace
 

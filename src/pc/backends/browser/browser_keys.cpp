@@ -18,7 +18,7 @@ struct NamedKey {
 
 // Keys that type no character. "Up", "Esc" and "Del" are older browsers' names. The
 // keypad without Num Lock gives the navigation keys' names itself.
-constexpr std::array<NamedKey, 28> named_keys{{
+constexpr std::array<NamedKey, 18> named_keys{{
     {"Escape", escape_key},
     {"Esc", escape_key},
     {"Backspace", backspace_key},
@@ -37,17 +37,19 @@ constexpr std::array<NamedKey, 28> named_keys{{
     {"Insert", extended_key(scan::insert)},
     {"Delete", extended_key(scan::del)},
     {"Del", extended_key(scan::del)},
-    {"F1", extended_key(scan::f1)},
-    {"F2", extended_key(scan::f1 + 1)},
-    {"F3", extended_key(scan::f1 + 2)},
-    {"F4", extended_key(scan::f1 + 3)},
-    {"F5", extended_key(scan::f1 + 4)},
-    {"F6", extended_key(scan::f1 + 5)},
-    {"F7", extended_key(scan::f1 + 6)},
-    {"F8", extended_key(scan::f1 + 7)},
-    {"F9", extended_key(scan::f1 + 8)},
-    {"F10", extended_key(scan::f1 + 9)},
 }};
+
+// "F1" to "F10", the PC's function keys; F11 and F12 stay the browser's.
+std::optional<Key> function_key(std::string_view key) {
+    if (key.size() < 2 || key.size() > 3 || key[0] != 'F') return std::nullopt;
+    int number = 0;
+    for (const char c : key.substr(1)) {
+        if (c < '0' || c > '9') return std::nullopt;
+        number = number * 10 + (c - '0');
+    }
+    if (number < 1 || number > 10 || key[1] == '0') return std::nullopt;
+    return extended_key(static_cast<std::uint8_t>(scan::f1 + number - 1));
+}
 
 BrowserKey pc_key(Key key) { return {BrowserKeyAction::key, key}; }
 
@@ -84,11 +86,12 @@ BrowserKey map_browser_key(std::string_view key, BrowserModifiers modifiers) {
     if (key == "Enter") return modifiers.alt ? BrowserKey{BrowserKeyAction::toggle_full_screen, {}} : pc_key(enter_key);
     if (key == "Tab") return pc_key(modifiers.shift ? extended_key(scan::shift_tab) : tab_key);
     const auto* named = std::find_if(named_keys.begin(), named_keys.end(), [key](const NamedKey& n) { return n.name == key; });
-    if (named != named_keys.end()) {
+    const std::optional<Key> extended = named != named_keys.end() ? std::optional<Key>(named->key) : function_key(key);
+    if (extended) {
         const auto held = static_cast<std::uint8_t>((modifiers.shift ? modifier::shift : 0) |
                                                     (modifiers.alt ? modifier::alt : 0) |
                                                     (modifiers.ctrl ? modifier::ctrl : 0));
-        return pc_key(with_modifiers(named->key, held));  // the PC's one table: Ctrl+Left is 0x73 here too
+        return pc_key(with_modifiers(*extended, held));  // the PC's one table: Ctrl+Left is 0x73 here too
     }
     // Ctrl with Alt is AltGr on some systems, and types the character the layout gives.
     if (modifiers.ctrl && !modifiers.alt) {

@@ -327,7 +327,7 @@ void choose_video_drivers() {
 
 // ---------------------------------------------------------------- the backend
 
-class WindowDisplay final : public Display {
+class WindowDisplay final : public Display, public KeyHandover {
 public:
     WindowDisplay(const DisplayContext& context, const WindowSettings& settings)
         : program_name_(context.program_name),
@@ -382,7 +382,7 @@ public:
         wake_locked();
     }
 
-    [[nodiscard]] std::unique_ptr<InputSource> keyboard() override;
+    [[nodiscard]] std::unique_ptr<InputSource> keyboard() override { return make_display_keys(*this); }
 
     bool show_notice(const std::string& text) override {
         std::lock_guard lock(mailbox_.mutex);
@@ -404,15 +404,15 @@ public:
     }
 
     // Keys typed into the window since the last call.
-    void take_keys(KeyQueue& keys) {
+    void take_keys(KeyQueue& keys) override {
         std::lock_guard lock(mailbox_.mutex);
         for (const Key key : mailbox_.keys) keys.push(key);
         mailbox_.keys.clear();
         mailbox_.keys_waiting.store(false, std::memory_order_relaxed);
         drain_signal_locked();
     }
-    [[nodiscard]] bool keys_waiting() const { return mailbox_.keys_waiting.load(std::memory_order_relaxed); }
-    [[nodiscard]] int signal_fd() const { return signal_read_; }
+    [[nodiscard]] bool keys_waiting() const override { return mailbox_.keys_waiting.load(std::memory_order_relaxed); }
+    [[nodiscard]] int keys_fd() const override { return signal_read_; }
 
     void wait_for_event(std::span<const int> input_fds, Clock::time_point deadline) override {
         std::array<int, 8> fds{};
@@ -659,25 +659,6 @@ private:
     int signal_write_ = -1;
     Frame spare_;            // the program's buffer for the next frame
 };
-
-// The keys typed into the window: a source like the terminal or a script. A window can
-// always be typed into while it stands, so its input never ends.
-class WindowKeys final : public InputSource {
-public:
-    explicit WindowKeys(WindowDisplay& window) : window_(window) {}
-    PollResult poll(KeyQueue& keys) override {
-        window_.take_keys(keys);
-        return PollResult::keys_as_available;
-    }
-    [[nodiscard]] int wait_fd() const override { return window_.signal_fd(); }
-    [[nodiscard]] bool ended() const override { return false; }
-    [[nodiscard]] bool keys_handed_over() const override { return window_.keys_waiting(); }
-
-private:
-    WindowDisplay& window_;
-};
-
-std::unique_ptr<InputSource> WindowDisplay::keyboard() { return std::make_unique<WindowKeys>(*this); }
 
 }  // namespace
 
