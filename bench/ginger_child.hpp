@@ -17,7 +17,7 @@
 
 #include "ginger/ginger.hpp"
 #include "screen/screen.hpp"
-#include "pc/backends/boot.hpp"
+#include "pc/boot/boot.hpp"
 #include "timed_reporter.hpp"
 
 namespace bench_support {

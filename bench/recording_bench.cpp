@@ -12,8 +12,8 @@
 #include <string>
 #include <thread>
 
-#include "pc/recording.hpp"
-#include "pc/recording_encoder.hpp"
+#include "pc/capture/recording.hpp"
+#include "pc/capture/recording_encoder.hpp"
 #include "timed_reporter.hpp"
 
 namespace {

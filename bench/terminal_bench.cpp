@@ -18,7 +18,7 @@
 #include <thread>
 
 #include "ginger/ginger.hpp"
-#include "pc/machine.hpp"
+#include "pc/machine/machine.hpp"
 #include "ginger_child.hpp"
 
 namespace {

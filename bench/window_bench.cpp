@@ -16,7 +16,7 @@
 #include <thread>
 
 #include "ginger/ginger.hpp"
-#include "pc/machine.hpp"
+#include "pc/machine/machine.hpp"
 
 // Last: Xlib defines macros (None, Bool, Status) that other headers must not see.
 #include <X11/Xlib.h>

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "fuzz/property.hpp"
-#include "pc/key_script.hpp"
+#include "pc/input/key_script.hpp"
 
 namespace {
 

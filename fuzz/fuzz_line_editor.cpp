@@ -6,7 +6,7 @@
 #include <string>
 
 #include "fuzz/property.hpp"
-#include "pc/echo.hpp"
+#include "pc/input/echo.hpp"
 #include "screen/number_input.hpp"
 
 namespace {

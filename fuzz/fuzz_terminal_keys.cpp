@@ -11,7 +11,7 @@
 #include <sanitizer/allocator_interface.h>
 
 #include "fuzz/property.hpp"
-#include "pc/terminal_keys.hpp"
+#include "pc/input/terminal_keys.hpp"
 
 namespace {
 

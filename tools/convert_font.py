@@ -2,7 +2,7 @@
 """Converts freely licensed console/X bitmap fonts into the PC's code page 437 glyph tables.
 
 Reads PSF1/PSF2 (.psf, .psf.gz) and PCF (.pcf, .pcf.gz) fonts, looks each of the 256 code
-points up by Unicode, and writes C++ array initialiser text (src/pc/fonts/font_8xN.inc).
+points up by Unicode, and writes C++ array initialiser text (src/pc/video/fonts/font_8xN.inc).
 Standard library only; run it by hand when a font changes, the output is committed.
 """
 
@@ -399,7 +399,7 @@ MISC = "/usr/share/fonts/X11/misc/"
 
 def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--out-dir", default="src/pc/fonts", help="where the .inc files go")
+    parser.add_argument("--out-dir", default="src/pc/video/fonts", help="where the .inc files go")
     parser.add_argument("--terminus14", default=MISC + "ter-u14n_unicode.pcf.gz", help="(xfonts-terminus)")
     parser.add_argument("--terminus16", default=MISC + "ter-u16n_unicode.pcf.gz", help="(xfonts-terminus)")
     parser.add_argument("--clean8", default=MISC + "clB8x8.pcf.gz", help="Schumacher Clean 8x8 (xfonts-base)")

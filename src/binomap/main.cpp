@@ -6,7 +6,7 @@
 #include "binomap/residue_table.hpp"
 #include "console/console.hpp"
 #include "graphics/graphics.hpp"
-#include "pc/command_line.hpp"
+#include "pc/machine/command_line.hpp"
 
 namespace binomap {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "console/line_editor.hpp"
-#include "pc/backends/boot.hpp"
+#include "pc/boot/boot.hpp"
 
 namespace console {
 namespace {

@@ -2,7 +2,7 @@
 // characters are echoed as ^X so that typed escape sequences never reach a terminal raw.
 #include "console/line_editor.hpp"
 
-#include "pc/echo.hpp"
+#include "pc/input/echo.hpp"
 
 namespace console {
 

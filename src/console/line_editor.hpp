@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-#include "pc/key.hpp"
+#include "pc/input/key.hpp"
 
 namespace console {
 

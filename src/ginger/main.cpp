@@ -1,5 +1,5 @@
 // ginger's entry point: the command line, then the program.
-#include "pc/command_line.hpp"
+#include "pc/machine/command_line.hpp"
 #include "ginger/help_text.hpp"
 #include "ginger/ginger.hpp"
 

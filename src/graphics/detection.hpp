@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "pc/adapter.hpp"
+#include "pc/video/adapter.hpp"
 
 namespace graphics {
 

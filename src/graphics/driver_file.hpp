@@ -27,7 +27,7 @@
 #include <string_view>
 #include <vector>
 
-#include "pc/palette.hpp"
+#include "pc/video/palette.hpp"
 
 namespace graphics {
 

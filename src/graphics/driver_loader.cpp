@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "graphics/graphics.hpp"
-#include "pc/install_folder.hpp"
+#include "pc/host/install_folder.hpp"
 
 namespace graphics {
 namespace {

@@ -10,7 +10,7 @@
 #include "graphics/driver_loader.hpp"
 #include "graphics/messages.hpp"
 #include "graphics/screen_mode.hpp"
-#include "pc/backends/boot.hpp"
+#include "pc/boot/boot.hpp"
 
 namespace graphics {
 namespace {

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "graphics/driver_file.hpp"
-#include "pc/video_mode.hpp"
+#include "pc/video/video_mode.hpp"
 
 namespace graphics {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "pc/key.hpp"
+#include "pc/input/key.hpp"
 
 namespace screen {
 

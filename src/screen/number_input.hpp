@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "pc/key.hpp"
+#include "pc/input/key.hpp"
 
 namespace screen {
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "pc/echo.hpp"
+#include "pc/input/echo.hpp"
 #include "screen/number_input.hpp"
 
 namespace screen {

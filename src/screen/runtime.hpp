@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "pc/backends/boot.hpp"
-#include "pc/machine.hpp"
+#include "pc/boot/boot.hpp"
+#include "pc/machine/machine.hpp"
 #include "screen/error_report.hpp"
 #include "screen/extended.hpp"
 #include "screen/key_text.hpp"

@@ -1,8 +1,8 @@
 // Mode sizes, fonts and colours, and the adapter table that says which modes exist.
 #include "screen/screen_modes.hpp"
 
-#include "pc/font.hpp"
-#include "pc/palette.hpp"
+#include "pc/video/font.hpp"
+#include "pc/video/palette.hpp"
 
 namespace screen {
 namespace {

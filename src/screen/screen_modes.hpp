@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "pc/adapter.hpp"
-#include "pc/video_mode.hpp"
+#include "pc/video/adapter.hpp"
+#include "pc/video/video_mode.hpp"
 
 namespace screen {
 

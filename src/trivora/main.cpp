@@ -1,5 +1,5 @@
 // trivora's entry point: the command line, then the program.
-#include "pc/command_line.hpp"
+#include "pc/machine/command_line.hpp"
 #include "trivora/help_text.hpp"
 #include "trivora/trivora.hpp"
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "console/console.hpp"
-#include "pc/backends/boot.hpp"
+#include "pc/boot/boot.hpp"
 
 namespace {
 

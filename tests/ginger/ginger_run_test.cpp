@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "pc/palette.hpp"
+#include "pc/video/palette.hpp"
 #include "run_program.hpp"
 
 namespace {

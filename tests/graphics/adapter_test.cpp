@@ -8,7 +8,7 @@
 
 #include "driver_folder.hpp"
 #include "graphics/graphics.hpp"
-#include "pc/backends/boot.hpp"
+#include "pc/boot/boot.hpp"
 
 namespace {
 

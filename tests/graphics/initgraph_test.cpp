@@ -13,7 +13,7 @@
 #include "graphics/driver_loader.hpp"
 #include "graphics/graphics.hpp"
 #include "graphics/testing/allocation.hpp"
-#include "pc/backends/boot.hpp"
+#include "pc/boot/boot.hpp"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "graphics/detection.hpp"
 #include "graphics/driver_file.hpp"
 #include "graphics/standard_drivers.hpp"
-#include "pc/monitor.hpp"
+#include "pc/video/monitor.hpp"
 #include "screen/screen_modes.hpp"
 
 namespace {

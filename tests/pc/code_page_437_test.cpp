@@ -1,6 +1,6 @@
 // Code page 437 and Unicode: what text cells show on a terminal, and which typed
 // characters become PC bytes.
-#include "pc/code_page_437.hpp"
+#include "pc/video/code_page_437.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // The programs' command line: what each argument list asks for, and the one line a
 // wrong one gets.
-#include "pc/command_line.hpp"
+#include "pc/machine/command_line.hpp"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "pc/adapter.hpp"
+#include "pc/video/adapter.hpp"
 
 namespace pc {
 namespace {

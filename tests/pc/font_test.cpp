@@ -1,6 +1,6 @@
 // The converted fonts: code page 437 layout, a few glyphs as pictures, and draw_glyph's cell
 // filling, clipping and 9-pixel cells. Not a check of every glyph's shape.
-#include "pc/font.hpp"
+#include "pc/video/font.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "pc/framebuffer.hpp"
+#include "pc/video/framebuffer.hpp"
 
 namespace pc {
 namespace {

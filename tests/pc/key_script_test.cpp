@@ -1,5 +1,5 @@
 // What a key script types, and how a malformed one is refused.
-#include "pc/key_script.hpp"
+#include "pc/input/key_script.hpp"
 
 #include <gtest/gtest.h>
 

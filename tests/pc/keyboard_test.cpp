@@ -4,8 +4,8 @@
 #include <unistd.h>
 
 #include "pc/backends/headless.hpp"
-#include "pc/input_source.hpp"
-#include "pc/machine.hpp"
+#include "pc/input/input_source.hpp"
+#include "pc/machine/machine.hpp"
 
 namespace pc {
 namespace {

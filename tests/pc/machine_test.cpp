@@ -8,9 +8,9 @@
 #include <fstream>
 
 #include "pc/backends/headless.hpp"
+#include "pc/capture/snapshot.hpp"
 #include "pc/images/gif.hpp"
-#include "pc/machine.hpp"
-#include "pc/snapshot.hpp"
+#include "pc/machine/machine.hpp"
 
 namespace pc {
 namespace {

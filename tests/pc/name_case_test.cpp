@@ -4,8 +4,8 @@
 
 #include <map>
 
-#include "pc/key_script.hpp"
-#include "pc/settings.hpp"
+#include "pc/input/key_script.hpp"
+#include "pc/machine/settings.hpp"
 
 namespace pc {
 namespace {

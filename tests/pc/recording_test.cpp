@@ -1,6 +1,6 @@
 // Recordings decoded with giflib's reader: every frame, played onto the logical screen, is
 // compared pixel for pixel with the screen that was offered; and the clock's rules.
-#include "pc/recording.hpp"
+#include "pc/capture/recording.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,5 +1,5 @@
 // Reading RETROPC_* settings: defaults, every valid value, and one clear line for a bad one.
-#include "pc/settings.hpp"
+#include "pc/machine/settings.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Snapshots are indexed PNGs of the mode's own size whose indices are colour numbers.
-#include "pc/snapshot.hpp"
+#include "pc/capture/snapshot.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

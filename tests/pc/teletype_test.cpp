@@ -1,7 +1,7 @@
 // The teletype both libraries write through: where the cursor goes, when a full row
 // wraps, what scrolls, and what it draws on a graphics screen. Small grids keep the
 // pictures readable.
-#include "pc/teletype.hpp"
+#include "pc/video/teletype.hpp"
 
 #include <gtest/gtest.h>
 

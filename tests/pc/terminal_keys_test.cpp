@@ -1,6 +1,6 @@
 // The escape-sequence parser over what common terminals send: xterm, VT220, the Linux
 // console, rxvt, tmux; modifiers, paste, replies, split feeds and the lone-Esc pause.
-#include "pc/terminal_keys.hpp"
+#include "pc/input/terminal_keys.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Raw mode and its undoing: a signal that ends the program hands the terminal back.
 // SIGINT, SIGTERM and SIGHUP wait for the program's normal end; with no program to take
 // them, a second one or the watchdog ends the process.
-#include "pc/terminal_mode.hpp"
+#include "pc/host/terminal_mode.hpp"
 
 #include <gtest/gtest.h>
 #include <pty.h>

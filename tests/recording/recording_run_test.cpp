@@ -16,8 +16,8 @@
 #include <optional>
 #include <vector>
 
-#include "pc/monitor.hpp"
-#include "pc/palette.hpp"
+#include "pc/video/monitor.hpp"
+#include "pc/video/palette.hpp"
 #include "recorded.hpp"
 #include "run_program.hpp"
 #include "started_program.hpp"

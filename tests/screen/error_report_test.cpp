@@ -9,8 +9,8 @@
 #include <functional>
 #include <regex>
 
-#include "pc/font.hpp"
-#include "pc/snapshot.hpp"
+#include "pc/capture/snapshot.hpp"
+#include "pc/video/font.hpp"
 #include "rig.hpp"
 
 namespace screen::testing {

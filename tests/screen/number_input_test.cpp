@@ -9,7 +9,7 @@
 #include <cmath>
 #include <limits>
 
-#include "pc/echo.hpp"
+#include "pc/input/echo.hpp"
 #include "rig.hpp"
 
 namespace screen::testing {

@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "pc/backends/headless.hpp"
-#include "pc/key_script.hpp"
-#include "pc/machine.hpp"
+#include "pc/input/key_script.hpp"
+#include "pc/machine/machine.hpp"
 #include "screen/runtime.hpp"
 
 namespace screen::testing {

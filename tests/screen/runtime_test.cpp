@@ -2,7 +2,7 @@
 // drawn on graphics screens.
 #include <gtest/gtest.h>
 
-#include "pc/font.hpp"
+#include "pc/video/font.hpp"
 #include "rig.hpp"
 #include "screen/screen_modes.hpp"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "pc/snapshot.hpp"
+#include "pc/capture/snapshot.hpp"
 
 namespace test_support {
 

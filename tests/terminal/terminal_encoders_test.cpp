@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "pc/images/kitty.hpp"
-#include "pc/images/sixel.hpp"
+#include "pc/backends/terminal/kitty.hpp"
+#include "pc/backends/terminal/sixel.hpp"
 #include "pc/backends/terminal/terminal_probe.hpp"
 
 namespace pc {

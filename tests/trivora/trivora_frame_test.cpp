@@ -11,8 +11,8 @@
 #include <utility>
 
 #include "pc/backends/headless.hpp"
-#include "pc/key_script.hpp"
-#include "pc/machine.hpp"
+#include "pc/input/key_script.hpp"
+#include "pc/machine/machine.hpp"
 #include "run_program.hpp"
 #include "screen/screen.hpp"
 #include "trivora/trivora.hpp"

@@ -6,8 +6,8 @@
 #include <iostream>
 #include <string>
 
-#include "pc/monitor.hpp"
-#include "pc/snapshot.hpp"
+#include "pc/capture/snapshot.hpp"
+#include "pc/video/monitor.hpp"
 
 int main(int argc, char** argv) {
     if (argc != 6) {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "case_name.hpp"
-#include "pc/terminal_keys.hpp"
+#include "pc/input/terminal_keys.hpp"
 
 namespace pc {
 namespace {

@@ -2,7 +2,7 @@
 // the input descriptor. Needs no SDL and no terminal. Snapshots are the core's.
 #include "pc/backends/headless.hpp"
 
-#include "pc/wait_readable.hpp"
+#include "pc/host/wait_readable.hpp"
 
 namespace pc {
 namespace {

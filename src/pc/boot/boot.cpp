@@ -8,10 +8,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "pc/backends/boot.hpp"
+#include "pc/boot/boot.hpp"
 #include "pc/backends/registry.hpp"
-#include "pc/ending_signals.hpp"
-#include "pc/terminal_mode.hpp"
+#include "pc/host/ending_signals.hpp"
+#include "pc/host/terminal_mode.hpp"
 
 namespace pc {
 

@@ -2,7 +2,7 @@
 // table picks. The libraries the programs call stand on it; the core never does.
 #pragma once
 
-#include "pc/machine.hpp"
+#include "pc/machine/machine.hpp"
 
 namespace pc {
 

@@ -1,6 +1,6 @@
 // The build without giflib (WebAssembly) has no recordings: the setting is refused when
 // it is read, and anything else that asks for one is told why.
-#include "pc/screen_recording.hpp"
+#include "pc/capture/screen_recording.hpp"
 
 namespace pc {
 

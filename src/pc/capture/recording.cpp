@@ -1,4 +1,4 @@
-#include "pc/recording.hpp"
+#include "pc/capture/recording.hpp"
 
 #include <pthread.h>
 

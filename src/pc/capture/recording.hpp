@@ -16,12 +16,12 @@
 #include <string>
 #include <thread>
 
-#include "pc/display.hpp"
-#include "pc/framebuffer.hpp"
-#include "pc/output_file.hpp"
-#include "pc/palette.hpp"
-#include "pc/recording_encoder.hpp"
-#include "pc/screen_recording.hpp"
+#include "pc/capture/recording_encoder.hpp"
+#include "pc/capture/screen_recording.hpp"
+#include "pc/host/clock.hpp"
+#include "pc/host/output_file.hpp"
+#include "pc/video/framebuffer.hpp"
+#include "pc/video/palette.hpp"
 
 namespace pc {
 

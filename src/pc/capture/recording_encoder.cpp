@@ -1,4 +1,4 @@
-#include "pc/recording_encoder.hpp"
+#include "pc/capture/recording_encoder.hpp"
 
 #include <algorithm>
 #include <array>

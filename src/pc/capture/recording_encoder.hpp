@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <optional>
 
-#include "pc/framebuffer.hpp"
 #include "pc/images/gif.hpp"
-#include "pc/palette.hpp"
+#include "pc/video/framebuffer.hpp"
+#include "pc/video/palette.hpp"
 
 namespace pc {
 

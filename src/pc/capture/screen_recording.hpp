@@ -10,8 +10,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "pc/framebuffer.hpp"
-#include "pc/palette.hpp"
+#include "pc/video/framebuffer.hpp"
+#include "pc/video/palette.hpp"
 
 namespace pc {
 

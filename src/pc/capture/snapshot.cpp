@@ -1,9 +1,9 @@
-#include "pc/snapshot.hpp"
+#include "pc/capture/snapshot.hpp"
 
 #include <cstdio>
 #include <filesystem>
 
-#include "pc/output_file.hpp"
+#include "pc/host/output_file.hpp"
 
 namespace pc {
 namespace {

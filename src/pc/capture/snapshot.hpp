@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "pc/framebuffer.hpp"
 #include "pc/images/png.hpp"
-#include "pc/palette.hpp"
+#include "pc/video/framebuffer.hpp"
+#include "pc/video/palette.hpp"
 
 namespace pc {
 

@@ -1,4 +1,4 @@
-#include "pc/ending_signals.hpp"
+#include "pc/host/ending_signals.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <csignal>
 
-#include "pc/terminal_mode.hpp"
+#include "pc/host/terminal_mode.hpp"
 
 namespace pc {
 namespace {

@@ -1,6 +1,6 @@
 // The installation's data folder from /proc/self/exe, which names the real executable
 // (symbolic links resolved) wherever the tree was moved to.
-#include "pc/install_folder.hpp"
+#include "pc/host/install_folder.hpp"
 
 #include <filesystem>
 #include <system_error>

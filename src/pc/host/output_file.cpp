@@ -1,4 +1,4 @@
-#include "pc/output_file.hpp"
+#include "pc/host/output_file.hpp"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "pc/terminal_mode.hpp"
+#include "pc/host/terminal_mode.hpp"
 
 #include <termios.h>
 #include <unistd.h>
@@ -7,7 +7,7 @@
 #include <csignal>
 #include <cstring>
 
-#include "pc/ending_signals.hpp"
+#include "pc/host/ending_signals.hpp"
 
 namespace pc {
 namespace {

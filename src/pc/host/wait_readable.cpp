@@ -1,4 +1,4 @@
-#include "pc/wait_readable.hpp"
+#include "pc/host/wait_readable.hpp"
 
 #include <poll.h>
 

@@ -11,8 +11,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "pc/framebuffer.hpp"
-#include "pc/palette.hpp"
+#include "pc/video/framebuffer.hpp"
+#include "pc/video/palette.hpp"
 
 struct GifFileType;
 

@@ -6,8 +6,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "pc/framebuffer.hpp"
-#include "pc/palette.hpp"
+#include "pc/video/framebuffer.hpp"
+#include "pc/video/palette.hpp"
 
 namespace pc {
 

@@ -1,4 +1,4 @@
-#include "pc/input_source.hpp"
+#include "pc/input/input_source.hpp"
 
 #include <poll.h>
 #include <unistd.h>
@@ -8,8 +8,8 @@
 #include <csignal>
 #include <chrono>
 
-#include "pc/terminal_keys.hpp"
-#include "pc/terminal_mode.hpp"
+#include "pc/host/terminal_mode.hpp"
+#include "pc/input/terminal_keys.hpp"
 
 namespace pc {
 namespace {

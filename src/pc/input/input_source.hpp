@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "pc/key_queue.hpp"
-#include "pc/key_script.hpp"
+#include "pc/input/key_queue.hpp"
+#include "pc/input/key_script.hpp"
 
 namespace pc {
 

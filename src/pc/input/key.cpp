@@ -1,4 +1,4 @@
-#include "pc/key.hpp"
+#include "pc/input/key.hpp"
 
 #include <array>
 #include <utility>

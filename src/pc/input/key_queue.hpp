@@ -4,7 +4,7 @@
 #include <deque>
 #include <optional>
 
-#include "pc/key.hpp"
+#include "pc/input/key.hpp"
 
 namespace pc {
 

@@ -1,10 +1,10 @@
-#include "pc/key_script.hpp"
+#include "pc/input/key_script.hpp"
 
 #include <array>
 #include <string>
 
-#include "pc/ascii_case.hpp"
-#include "pc/printable.hpp"
+#include "pc/host/ascii_case.hpp"
+#include "pc/host/printable.hpp"
 
 namespace pc {
 namespace {

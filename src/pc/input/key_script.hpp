@@ -9,7 +9,7 @@
 #include <variant>
 #include <vector>
 
-#include "pc/key.hpp"
+#include "pc/input/key.hpp"
 
 namespace pc {
 

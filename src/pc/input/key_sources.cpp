@@ -1,4 +1,4 @@
-#include "pc/key_sources.hpp"
+#include "pc/input/key_sources.hpp"
 
 #include <algorithm>
 

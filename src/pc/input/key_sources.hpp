@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "pc/input_source.hpp"
+#include "pc/input/input_source.hpp"
 
 namespace pc {
 

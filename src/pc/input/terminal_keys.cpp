@@ -1,4 +1,4 @@
-#include "pc/terminal_keys.hpp"
+#include "pc/input/terminal_keys.hpp"
 
 #include <array>
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "pc/key.hpp"
+#include "pc/input/key.hpp"
 
 namespace pc {
 

@@ -1,13 +1,13 @@
 // --help, --version and the one-line refusal of anything else.
-#include "pc/command_line.hpp"
+#include "pc/machine/command_line.hpp"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "pc/adapter.hpp"
-#include "pc/printable.hpp"
+#include "pc/host/printable.hpp"
+#include "pc/video/adapter.hpp"
 
 #ifndef RETROPC_VERSION
 #error "the build defines RETROPC_VERSION from the project's version"

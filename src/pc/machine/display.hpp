@@ -3,18 +3,17 @@
 // the core's business.
 #pragma once
 
-#include <chrono>
 #include <memory>
 #include <span>
 #include <stdexcept>
 #include <string>
 
-#include "pc/input_source.hpp"
-#include "pc/monitor.hpp"
+#include "pc/host/clock.hpp"
+#include "pc/input/input_source.hpp"
+#include "pc/machine/settings.hpp"
+#include "pc/video/monitor.hpp"
 
 namespace pc {
-
-using Clock = std::chrono::steady_clock;
 
 inline constexpr auto notice_time = std::chrono::seconds(2);
 
@@ -49,6 +48,15 @@ public:
     virtual void wait_for_event(std::span<const int> input_fds, Clock::time_point deadline) = 0;
     // Hands the screen back; called once on every way the program ends.
     virtual void restore() noexcept = 0;
+};
+
+// What a backend is started with.
+struct DisplayContext {
+    std::string program_name;
+    const Settings* settings = nullptr;
+    Environment environment;  // where a backend reads settings of its own
+    bool stdin_is_terminal = false;
+    bool stdout_is_terminal = false;
 };
 
 class DisplayError : public std::runtime_error {

@@ -1,4 +1,4 @@
-#include "pc/machine.hpp"
+#include "pc/machine/machine.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -9,10 +9,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "pc/ending_signals.hpp"
-#include "pc/snapshot.hpp"
-#include "pc/terminal_mode.hpp"
-#include "pc/wait_readable.hpp"
+#include "pc/capture/snapshot.hpp"
+#include "pc/host/ending_signals.hpp"
+#include "pc/host/terminal_mode.hpp"
+#include "pc/host/wait_readable.hpp"
 
 namespace pc {
 namespace {

@@ -11,16 +11,16 @@
 #include <string_view>
 #include <vector>
 
-#include "pc/display.hpp"
-#include "pc/framebuffer.hpp"
-#include "pc/input_source.hpp"
-#include "pc/key_queue.hpp"
-#include "pc/key_sources.hpp"
-#include "pc/monitor.hpp"
-#include "pc/screen_recording.hpp"
-#include "pc/settings.hpp"
-#include "pc/text_screen.hpp"
-#include "pc/video_mode.hpp"
+#include "pc/capture/screen_recording.hpp"
+#include "pc/input/input_source.hpp"
+#include "pc/input/key_queue.hpp"
+#include "pc/input/key_sources.hpp"
+#include "pc/machine/display.hpp"
+#include "pc/machine/settings.hpp"
+#include "pc/video/framebuffer.hpp"
+#include "pc/video/monitor.hpp"
+#include "pc/video/text_screen.hpp"
+#include "pc/video/video_mode.hpp"
 
 namespace pc {
 

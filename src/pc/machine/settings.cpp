@@ -1,4 +1,4 @@
-#include "pc/settings.hpp"
+#include "pc/machine/settings.hpp"
 
 #include <sys/stat.h>
 
@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "pc/ascii_case.hpp"
-#include "pc/screen_recording.hpp"
+#include "pc/capture/screen_recording.hpp"
+#include "pc/host/ascii_case.hpp"
 
 namespace pc {
 namespace {

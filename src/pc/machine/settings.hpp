@@ -11,10 +11,10 @@
 #include <string_view>
 #include <vector>
 
-#include "pc/adapter.hpp"
-#include "pc/ascii_case.hpp"
-#include "pc/key_script.hpp"
-#include "pc/printable.hpp"
+#include "pc/host/ascii_case.hpp"
+#include "pc/host/printable.hpp"
+#include "pc/input/key_script.hpp"
+#include "pc/video/adapter.hpp"
 
 namespace pc {
 

@@ -1,5 +1,5 @@
 // The table of adapters a user can fit with RETROPC_ADAPTER.
-#include "pc/adapter.hpp"
+#include "pc/video/adapter.hpp"
 
 #include <array>
 

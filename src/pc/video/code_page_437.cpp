@@ -1,4 +1,4 @@
-#include "pc/code_page_437.hpp"
+#include "pc/video/code_page_437.hpp"
 
 #include <algorithm>
 #include <array>

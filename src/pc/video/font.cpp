@@ -1,20 +1,20 @@
-// The three text fonts, converted from free bitmap fonts (see src/pc/fonts/README.md), and
+// The three text fonts, converted from free bitmap fonts (see src/pc/video/fonts/README.md), and
 // drawing one character cell with them. Not text layout: callers place the cells.
-#include "pc/font.hpp"
+#include "pc/video/font.hpp"
 
-#include "pc/framebuffer.hpp"
+#include "pc/video/framebuffer.hpp"
 
 namespace pc {
 namespace {
 
 constexpr std::uint8_t glyphs_8x8[] = {
-#include "pc/fonts/font_8x8.inc"
+#include "pc/video/fonts/font_8x8.inc"
 };
 constexpr std::uint8_t glyphs_8x14[] = {
-#include "pc/fonts/font_8x14.inc"
+#include "pc/video/fonts/font_8x14.inc"
 };
 constexpr std::uint8_t glyphs_8x16[] = {
-#include "pc/fonts/font_8x16.inc"
+#include "pc/video/fonts/font_8x16.inc"
 };
 static_assert(sizeof(glyphs_8x8) == std::size_t{256} * 8, "regenerate font_8x8.inc: 256 glyphs of 8 rows");
 static_assert(sizeof(glyphs_8x14) == std::size_t{256} * 14, "regenerate font_8x14.inc: 256 glyphs of 14 rows");

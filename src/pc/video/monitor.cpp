@@ -1,4 +1,4 @@
-#include "pc/monitor.hpp"
+#include "pc/video/monitor.hpp"
 
 #include <algorithm>
 

@@ -7,13 +7,13 @@
 #include <cstdint>
 #include <string>
 
-#include "pc/adapter.hpp"
-#include "pc/font.hpp"
-#include "pc/framebuffer.hpp"
-#include "pc/palette.hpp"
-#include "pc/teletype.hpp"
-#include "pc/text_screen.hpp"
-#include "pc/video_mode.hpp"
+#include "pc/video/adapter.hpp"
+#include "pc/video/font.hpp"
+#include "pc/video/framebuffer.hpp"
+#include "pc/video/palette.hpp"
+#include "pc/video/teletype.hpp"
+#include "pc/video/text_screen.hpp"
+#include "pc/video/video_mode.hpp"
 
 namespace pc {
 

@@ -1,4 +1,4 @@
-#include "pc/palette.hpp"
+#include "pc/video/palette.hpp"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "pc/teletype.hpp"
+#include "pc/video/teletype.hpp"
 
 #include <algorithm>
 

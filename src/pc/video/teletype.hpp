@@ -8,9 +8,9 @@
 #include <optional>
 #include <string_view>
 
-#include "pc/font.hpp"
-#include "pc/framebuffer.hpp"
-#include "pc/text_screen.hpp"
+#include "pc/video/font.hpp"
+#include "pc/video/framebuffer.hpp"
+#include "pc/video/text_screen.hpp"
 
 namespace pc {
 

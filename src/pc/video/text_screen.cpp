@@ -1,4 +1,4 @@
-#include "pc/text_screen.hpp"
+#include "pc/video/text_screen.hpp"
 
 #include <algorithm>
 

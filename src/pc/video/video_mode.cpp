@@ -1,4 +1,4 @@
-#include "pc/video_mode.hpp"
+#include "pc/video/video_mode.hpp"
 
 namespace pc {
 

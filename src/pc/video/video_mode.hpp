@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "pc/font.hpp"
-#include "pc/palette.hpp"
+#include "pc/video/font.hpp"
+#include "pc/video/palette.hpp"
 
 namespace pc {
 

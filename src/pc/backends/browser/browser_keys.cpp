@@ -6,7 +6,7 @@
 #include <array>
 #include <optional>
 
-#include "pc/code_page_437.hpp"
+#include "pc/video/code_page_437.hpp"
 
 namespace pc {
 namespace {

@@ -3,7 +3,7 @@
 // Growing is plain nearest-neighbour. Pure function, no terminal here.
 #pragma once
 
-#include "pc/framebuffer.hpp"
+#include "pc/video/framebuffer.hpp"
 
 namespace pc {
 

@@ -1,4 +1,4 @@
-#include "pc/images/kitty.hpp"
+#include "pc/backends/terminal/kitty.hpp"
 
 #include <algorithm>
 #include <string_view>

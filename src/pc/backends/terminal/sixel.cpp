@@ -1,4 +1,4 @@
-#include "pc/images/sixel.hpp"
+#include "pc/backends/terminal/sixel.hpp"
 
 #include <algorithm>
 #include <array>

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "pc/framebuffer.hpp"
-#include "pc/palette.hpp"
+#include "pc/video/framebuffer.hpp"
+#include "pc/video/palette.hpp"
 
 namespace pc {
 

@@ -20,16 +20,16 @@
 #include <string_view>
 
 #include "pc/backends/terminal/any_ink.hpp"
-#include "pc/images/kitty.hpp"
-#include "pc/images/sixel.hpp"
+#include "pc/backends/terminal/kitty.hpp"
+#include "pc/backends/terminal/sixel.hpp"
 #include "pc/backends/terminal/terminal_blocks.hpp"
 #include "pc/backends/terminal/terminal_probe.hpp"
 #include "pc/backends/terminal/terminal_text.hpp"
+#include "pc/host/printable.hpp"
+#include "pc/host/terminal_mode.hpp"
+#include "pc/host/wait_readable.hpp"
 #include "pc/images/png.hpp"
-#include "pc/printable.hpp"
-#include "pc/terminal_keys.hpp"
-#include "pc/terminal_mode.hpp"
-#include "pc/wait_readable.hpp"
+#include "pc/input/terminal_keys.hpp"
 
 namespace pc {
 namespace {

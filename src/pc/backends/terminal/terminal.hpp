@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "pc/backends/registry.hpp"
+#include "pc/machine/display.hpp"
 
 namespace pc {
 

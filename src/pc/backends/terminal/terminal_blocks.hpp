@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "pc/framebuffer.hpp"
-#include "pc/palette.hpp"
+#include "pc/video/framebuffer.hpp"
+#include "pc/video/palette.hpp"
 
 namespace pc {
 

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <vector>
 
-#include "pc/wait_readable.hpp"
+#include "pc/host/wait_readable.hpp"
 
 namespace pc {
 namespace {

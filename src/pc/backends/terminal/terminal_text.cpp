@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "pc/code_page_437.hpp"
+#include "pc/video/code_page_437.hpp"
 
 namespace pc {
 namespace {

@@ -5,8 +5,8 @@
 #pragma once
 
 #include "pc/backends/terminal/terminal_blocks.hpp"
-#include "pc/palette.hpp"
-#include "pc/text_screen.hpp"
+#include "pc/video/palette.hpp"
+#include "pc/video/text_screen.hpp"
 
 namespace pc {
 

@@ -26,7 +26,7 @@
 
 #include "pc/backends/window/window_keys.hpp"
 #include "pc/backends/window/window_view.hpp"
-#include "pc/wait_readable.hpp"
+#include "pc/host/wait_readable.hpp"
 
 namespace pc {
 namespace {

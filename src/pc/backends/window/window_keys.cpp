@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <array>
 
-#include "pc/code_page_437.hpp"
+#include "pc/video/code_page_437.hpp"
 
 namespace pc {
 namespace {

@@ -2,7 +2,7 @@
 // RETROPC_ASPECT. Other displays never look at them.
 #pragma once
 
-#include "pc/settings.hpp"
+#include "pc/machine/settings.hpp"
 
 namespace pc {
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <span>
 
-#include "pc/palette.hpp"
 #include "pc/backends/window/window_settings.hpp"
+#include "pc/video/palette.hpp"
 
 namespace pc {
 
