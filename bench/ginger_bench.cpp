@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "ginger/ginger.hpp"
+#include "pc/boot/boot.hpp"
+#include "screen/runtime.hpp"
 #include "timed_reporter.hpp"
 
 namespace {
@@ -69,6 +71,7 @@ int main(int argc, char** argv) {
     // stops and standard input is left alone.
     ::setenv("RETROPC_DISPLAY", "headless", 1);
     ::setenv("RETROPC_KEYS", "<wait:18446744073709551615>x", 1);
+    const pc::boot::ProcessLibrary<screen::Runtime> runtime;
     benchmark::Initialize(&argc, argv);
     TimedReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

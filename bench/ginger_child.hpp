@@ -18,6 +18,7 @@
 #include "ginger/ginger.hpp"
 #include "screen/screen.hpp"
 #include "pc/boot/boot.hpp"
+#include "screen/runtime.hpp"
 #include "timed_reporter.hpp"
 
 namespace bench_support {
@@ -25,6 +26,7 @@ namespace bench_support {
 // In the child: plots `steps` points and writes their time in nanoseconds to `report`;
 // with 0 steps, plots a million, writes 'r' and goes on until a key ends it.
 [[noreturn]] inline void run_ginger_child(long steps, int report) {
+    pc::boot::ProcessLibrary<screen::Runtime> runtime;
     screen::set_screen_mode(12);
     ginger::screen_mode = 12;
     ginger::start_orbit();
@@ -45,12 +47,12 @@ namespace bench_support {
     const long long nanoseconds =
         std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
     if (::write(report, &nanoseconds, sizeof nanoseconds) != sizeof nanoseconds) ::_exit(3);
-    pc::machine().exit(0);
+    runtime.get().machine().exit(0);
 }
 
 // In the child: ginger itself, from its menu on; writes 'r' as the menu starts to poll.
 [[noreturn]] inline void run_ginger_menu_child(int report) {
-    (void)pc::machine();  // booted: the display stands
+    const pc::boot::ProcessLibrary<screen::Runtime> runtime;  // booted: the display stands
     const char ready = 'r';
     if (::write(report, &ready, 1) != 1) ::_exit(3);
     ginger::run();

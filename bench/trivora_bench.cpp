@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "pc/boot/boot.hpp"
+#include "screen/runtime.hpp"
 #include "screen/screen.hpp"
 #include "trivora/trivora.hpp"
 #include "timed_reporter.hpp"
@@ -136,6 +138,7 @@ int main(int argc, char** argv) {
     // Headless, and no keyboard: the frames find no key, as in a run nobody interrupts.
     setenv("RETROPC_DISPLAY", "headless", 1);
     setenv("RETROPC_KEYS", "<wait:1>", 1);
+    const pc::boot::ProcessLibrary<screen::Runtime> runtime;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     TimedReporter reporter;

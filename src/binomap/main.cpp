@@ -6,6 +6,8 @@
 #include "binomap/residue_table.hpp"
 #include "console/console.hpp"
 #include "graphics/graphics.hpp"
+#include "graphics/library.hpp"
+#include "pc/boot/boot.hpp"
 #include "pc/machine/command_line.hpp"
 
 namespace binomap {
@@ -27,6 +29,8 @@ void start() {
 
 int main(int argc, char** argv) {
     pc::handle_command_line(argc, argv, binomap::help_text);
+    const pc::boot::ProcessLibrary<graphics::Library> graphics_library;
+    const pc::boot::ProcessLibrary<console::Console> console_library;
     std::int16_t gdriver = 0;
     std::int16_t gmode = 0;
     graphics::initgraph(&gdriver, &gmode, "");

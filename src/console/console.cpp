@@ -7,20 +7,10 @@
 #include <vector>
 
 #include "console/line_editor.hpp"
-#include "pc/boot/boot.hpp"
+#include "pc/machine/current.hpp"
 
 namespace console {
 namespace {
-
-// What the console remembers between calls: the scan code an extended key still owes getch.
-struct ConsoleState {
-    std::optional<std::uint8_t> pending_scan;
-};
-
-ConsoleState& state() {
-    static ConsoleState console_state;
-    return console_state;
-}
 
 // Light grey on black in text mode; on a graphics screen the mode's highest colour.
 std::uint8_t text_colour(const pc::Machine& machine) {
@@ -28,39 +18,75 @@ std::uint8_t text_colour(const pc::Machine& machine) {
     return pc::text_attribute(std::max(machine.mode().colours() - 1, 1), 0);
 }
 
-void write_text(std::string_view text) {
-    pc::Machine& machine = pc::machine();
-    machine.write_standard_output(text, text_colour(machine));
-}
+Console& current() { return pc::Current<Console>::get(); }
 
-std::optional<std::string> read_console_line() {
-    pc::Machine& machine = pc::machine();
-    LineEditor editor(machine.input_is_piped() ? KeySource::piped : KeySource::typed);
+}  // namespace
+
+Console::Console(pc::Machine& machine)
+    : machine_(machine), input_([this] { return read_line(); }, [this] { flush(); }) {}
+
+void Console::write(std::string_view text) { machine_.write_standard_output(text, text_colour(machine_)); }
+
+void Console::flush() { machine_.flush_standard_output(); }
+
+std::optional<std::string> Console::read_line() {
+    LineEditor editor(machine_.input_is_piped() ? KeySource::piped : KeySource::typed);
     std::string shown;
     for (;;) {
-        const auto key = machine.wait_key();
+        const auto key = machine_.wait_key();
         if (!key) {
             if (editor.line().empty()) return std::nullopt;
             return editor.release();  // the last line had no Enter
         }
         shown.clear();
         const bool done = editor.take(*key, shown);
-        if (!shown.empty()) machine.echo_text(shown, text_colour(machine));
+        if (!shown.empty()) machine_.echo_text(shown, text_colour(machine_));
         if (done) return editor.release();
     }
 }
 
-}  // namespace
+int Console::getch() {
+    if (pending_scan_) {
+        const int scan = *pending_scan_;
+        pending_scan_.reset();
+        return scan;
+    }
+    const auto key = machine_.wait_key();
+    if (!key) return -1;
+    if (key->extended()) {
+        pending_scan_ = key->scan;
+        return 0;
+    }
+    return key->code;
+}
+
+int Console::kbhit() { return pending_scan_ || machine_.key_waiting() ? 1 : 0; }
+
+void Console::exit(int status) {
+    flush();
+    machine_.exit(status);
+}
+
+// ---------------------------------------------------------------- as the programs call it
 
 OutputStream cout;
-InputStream cin{read_console_line};
+CurrentInput cin;
 
 OutputStream& OutputStream::operator<<(std::string_view text) {
-    write_text(text);
+    current().write(text);
     return *this;
 }
 
-void OutputStream::flush() { pc::machine().flush_standard_output(); }
+void OutputStream::flush() { current().flush(); }
+
+CurrentInput& CurrentInput::operator>>(std::int16_t& value) {
+    current().input() >> value;
+    return *this;
+}
+bool CurrentInput::fail() const { return current().input().fail(); }
+bool CurrentInput::eof() const { return current().input().eof(); }
+void CurrentInput::clear() { current().input().clear(); }
+std::string_view CurrentInput::unread() const { return current().input().unread(); }
 
 int printf(const char* format, ...) {
     std::va_list arguments;
@@ -76,31 +102,14 @@ int printf(const char* format, ...) {
     std::vector<char> text(static_cast<std::size_t>(length) + 1);
     std::vsnprintf(text.data(), text.size(), format, arguments);
     va_end(arguments);
-    write_text({text.data(), static_cast<std::size_t>(length)});
+    current().write({text.data(), static_cast<std::size_t>(length)});
     return length;
 }
 
-int getch() {
-    ConsoleState& console_state = state();
-    if (console_state.pending_scan) {
-        const int scan = *console_state.pending_scan;
-        console_state.pending_scan.reset();
-        return scan;
-    }
-    const auto key = pc::machine().wait_key();
-    if (!key) return -1;
-    if (key->extended()) {
-        console_state.pending_scan = key->scan;
-        return 0;
-    }
-    return key->code;
-}
+int getch() { return current().getch(); }
 
-int kbhit() { return state().pending_scan || pc::machine().key_waiting() ? 1 : 0; }
+int kbhit() { return current().kbhit(); }
 
-void exit(int status) {
-    cout.flush();
-    pc::machine().exit(status);
-}
+void exit(int status) { current().exit(status); }
 
 }  // namespace console

@@ -1,7 +1,8 @@
 // The console streams and keyboard functions binomap calls: cout, cin, printf, getch,
 // kbhit and exit, on the emulated PC. They are the process's standard streams: redirected,
 // they read and write the pipe or file. What is written is shown on the PC's screen too,
-// drawn in the mode's font while a graphics mode is set.
+// drawn in the mode's font while a graphics mode is set. Each call works on the current
+// Console, which the program's entry or a test makes current (pc::Current<Console>).
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "pc/machine/machine.hpp"
 
 namespace console {
 
@@ -27,10 +30,13 @@ class InputStream {
 public:
     // One line with its '\n', a last line without one, or nothing at the end of input.
     using LineReader = std::function<std::optional<std::string>()>;
+    // What is written before each read, flushed first: cout.
+    using OutputFlush = std::function<void()>;
 
-    explicit InputStream(LineReader read_line) : read_line_(std::move(read_line)) {}
+    explicit InputStream(LineReader read_line, OutputFlush flush_output = {})
+        : read_line_(std::move(read_line)), flush_output_(std::move(flush_output)) {}
 
-    // Flushes cout, skips white space and blank lines, reads one integer. When no digit can
+    // Flushes the output, skips white space and blank lines, reads one integer. When no digit can
     // be read the stream fails and `value` keeps what it held; a failed stream reads nothing.
     InputStream& operator>>(std::int16_t& value);
 
@@ -43,13 +49,50 @@ public:
 
 private:
     LineReader read_line_;
+    OutputFlush flush_output_;
     std::string buffer_;
     bool at_end_ = false;
     bool failed_ = false;
 };
 
+// The console's state over a machine: the scan code an extended key still owes getch and
+// what cin has read ahead.
+class Console {
+public:
+    explicit Console(pc::Machine& machine);
+    Console(const Console&) = delete;
+    Console& operator=(const Console&) = delete;
+
+    void write(std::string_view text);
+    void flush();
+    [[nodiscard]] InputStream& input() { return input_; }
+    [[nodiscard]] int getch();
+    [[nodiscard]] int kbhit();
+    [[noreturn]] void exit(int status);
+
+    [[nodiscard]] pc::Machine& machine() { return machine_; }
+
+private:
+    [[nodiscard]] std::optional<std::string> read_line();
+
+    pc::Machine& machine_;
+    std::optional<std::uint8_t> pending_scan_;
+    InputStream input_;
+};
+
+// cin as the programs use it: the current console's input stream.
+class CurrentInput {
+public:
+    CurrentInput& operator>>(std::int16_t& value);
+    [[nodiscard]] bool fail() const;
+    [[nodiscard]] bool eof() const;
+    explicit operator bool() const { return !fail(); }
+    void clear();
+    [[nodiscard]] std::string_view unread() const;
+};
+
 extern OutputStream cout;
-extern InputStream cin;
+extern CurrentInput cin;
 
 // Formatted output to the same place as cout; unbuffered when standard output is a terminal.
 int printf(const char* format, ...) __attribute__((format(printf, 1, 2)));

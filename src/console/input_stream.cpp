@@ -6,7 +6,7 @@ namespace console {
 
 InputStream& InputStream::operator>>(std::int16_t& value) {
     if (failed_) return *this;
-    cout.flush();
+    if (flush_output_) flush_output_();
     for (;;) {
         const auto result = read_int16(buffer_, at_end_ ? InputEnd::reached : InputEnd::more_may_follow);
         buffer_.erase(0, result.consumed);

@@ -1,9 +1,13 @@
-// ginger's entry point: the command line, then the program.
+// ginger's entry point: the command line, the run-time over the process's machine, then the
+// program.
+#include "pc/boot/boot.hpp"
 #include "pc/machine/command_line.hpp"
+#include "screen/runtime.hpp"
 #include "ginger/help_text.hpp"
 #include "ginger/ginger.hpp"
 
 int main(int argc, char** argv) {
     pc::handle_command_line(argc, argv, ginger::help_text);
+    const pc::boot::ProcessLibrary<screen::Runtime> runtime;
     ginger::run();
 }

@@ -1,5 +1,6 @@
 // The graphics library binomap calls: adapter detection, driver files loaded from the
-// current folder, error codes and messages, and pixels. Its state is the library's own.
+// current folder, error codes and messages, and pixels. Each call works on the current
+// Library (library.hpp), which the program's entry or a test makes current.
 #pragma once
 
 #include <cstdint>

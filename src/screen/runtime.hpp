@@ -1,6 +1,7 @@
 // The screen-and-console run-time's state and operations: one instance per program,
 // over the emulated PC. The operations programs call are the free functions of
-// screen.hpp; tests drive an instance of their own over a machine of their own.
+// screen.hpp, on the current instance; tests make one of their own current, over a
+// machine of their own.
 #pragma once
 
 #include <cmath>
@@ -8,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "pc/boot/boot.hpp"
+#include "pc/machine/current.hpp"
 #include "pc/machine/machine.hpp"
 #include "screen/error_report.hpp"
 #include "screen/extended.hpp"
@@ -135,10 +136,8 @@ private:
     std::uint32_t random_state_ = 0x50000;
 };
 
-// The program's one run-time, over the program's machine.
-[[nodiscard]] inline Runtime& program_runtime() {
-    static Runtime runtime(pc::machine());
-    return runtime;
-}
+// The run-time the free functions of screen.hpp work on: the program's, which its entry
+// makes current, or a test's own.
+[[nodiscard]] inline Runtime& current_runtime() { return pc::Current<Runtime>::get(); }
 
 }  // namespace screen

@@ -1,6 +1,6 @@
 // The screen-and-console run-time as programs call it: screen modes, the world window,
 // points, text lines, number input, the key read, the random sequence, the end, and the
-// numeric and text helpers. Each call works on the program's one run-time state.
+// numeric and text helpers. Each call works on the current run-time.
 #pragma once
 
 #include <cmath>
@@ -22,29 +22,29 @@ using Single = float;
 // out of memory until an error report needs it.
 
 inline void set_screen_mode(std::int16_t mode, const Place& where = Place::current()) {
-    program_runtime().set_screen_mode(mode, where);
+    current_runtime().set_screen_mode(mode, where);
 }
-inline void clear_screen() { program_runtime().clear_screen(); }
+inline void clear_screen() { current_runtime().clear_screen(); }
 inline void set_window(Single x1, Single y1, Single x2, Single y2, std::int16_t y_down,
                        const Place& where = Place::current()) {
-    program_runtime().set_window(x1, y1, x2, y2, y_down, where);
+    current_runtime().set_window(x1, y1, x2, y2, y_down, where);
 }
 inline void plot_point(Single x, Single y, Place where = Place::current()) {
-    program_runtime().plot_point(x, y, where);
+    current_runtime().plot_point(x, y, where);
 }
 inline void set_color(std::int16_t colour, Place where = Place::current()) {
-    program_runtime().set_color(colour, where);
+    current_runtime().set_color(colour, where);
 }
 inline void locate_cursor(std::int16_t row, std::int16_t column, const Place& where = Place::current()) {
-    program_runtime().locate_cursor(row, column, where);
+    current_runtime().locate_cursor(row, column, where);
 }
-inline void print_line(std::string_view text) { program_runtime().print_line(text); }
-[[nodiscard]] inline Single input_number(std::string_view prompt) { return program_runtime().input_number(prompt); }
-[[nodiscard]] inline KeyText read_key() { return program_runtime().read_key(); }
-[[nodiscard]] inline Single random_unit() { return program_runtime().random_unit(); }
-[[noreturn]] inline void end_program() { program_runtime().end_program(); }
+inline void print_line(std::string_view text) { current_runtime().print_line(text); }
+[[nodiscard]] inline Single input_number(std::string_view prompt) { return current_runtime().input_number(prompt); }
+[[nodiscard]] inline KeyText read_key() { return current_runtime().read_key(); }
+[[nodiscard]] inline Single random_unit() { return current_runtime().random_unit(); }
+[[noreturn]] inline void end_program() { current_runtime().end_program(); }
 // At the end of the input (no key can ever come): "input ended", status 1.
-inline void end_if_no_key_can_come() { program_runtime().end_if_no_key_can_come(); }
+inline void end_if_no_key_can_come() { current_runtime().end_if_no_key_can_come(); }
 
 // ---- numeric helpers
 
@@ -54,7 +54,7 @@ template <typename Integer>
 [[nodiscard]] Integer nearest_integer(Extended value, Place where) {
     const std::int64_t rounded = nearest_int64(value);  // INT64_MIN for NaN and values beyond it
     if (rounded < std::numeric_limits<Integer>::min() || rounded > std::numeric_limits<Integer>::max()) [[unlikely]]
-        program_runtime().fail(overflow_message, where);
+        current_runtime().fail(overflow_message, where);
     return static_cast<Integer>(rounded);
 }
 [[nodiscard]] inline std::int16_t to_int16(Extended value, Place where = Place::current()) {
@@ -75,7 +75,7 @@ template <typename Integer>
 [[nodiscard]] inline std::int32_t remainder_of(std::int32_t dividend, std::int32_t divisor,
                                                Place where = Place::current()) {
     if (divisor == 0) [[unlikely]]
-        program_runtime().fail(division_by_zero, where);
+        current_runtime().fail(division_by_zero, where);
     // INT32_MIN % -1 would trap; its remainder is 0.
     if (divisor == -1) return 0;
     return dividend % divisor;

@@ -1,14 +1,17 @@
-// The console on a booted machine whose only input is the key script CTest sets:
-// "<Up><Esc>-0x2A junk<Enter>7<Enter>". Each test runs in its own process, so each one
-// starts with the whole script.
+// The console over a machine of each test's own, its keys from the test's script: getch's
+// two parts of an extended key, cin's line with its echo, output to a redirected stream
+// and to the screen, and one console after another on machines with other adapters.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "console/console.hpp"
-#include "pc/boot/boot.hpp"
+#include "pc/machine/current.hpp"
+#include "test_machine.hpp"
 
 namespace {
+
+constexpr std::string_view script = "<Up><Esc>-0x2A junk<Enter>7<Enter>";
 
 pc::VideoMode small_mode() {
     pc::VideoMode mode;
@@ -19,7 +22,24 @@ pc::VideoMode small_mode() {
     return mode;
 }
 
+// A console over a fresh machine, current while it lives.
+class ConsoleRig {
+public:
+    explicit ConsoleRig(std::string_view keys = script, pc::Adapter adapter = pc::Adapter::vga)
+        : machine_(test_support::make_test_machine({.adapter = adapter, .keys = keys})),
+          console_(*machine_),
+          current_(console_) {}
+
+    [[nodiscard]] pc::Machine& machine() { return *machine_; }
+
+private:
+    std::unique_ptr<pc::Machine> machine_;
+    console::Console console_;
+    pc::Current<console::Console> current_;
+};
+
 TEST(ConsoleKeys, GetchGivesExtendedKeysInTwoPartsAndEndsAtOnce) {
+    ConsoleRig rig;
     EXPECT_EQ(console::getch(), 0);
     EXPECT_NE(console::kbhit(), 0);  // the scan code is still owed
     EXPECT_EQ(console::getch(), pc::scan::up);
@@ -31,15 +51,15 @@ TEST(ConsoleKeys, GetchGivesExtendedKeysInTwoPartsAndEndsAtOnce) {
 }
 
 TEST(ConsoleKeys, CinTakesOneLineEchoedOnTheGraphicsScreen) {
-    pc::Machine& machine = pc::machine();
-    machine.set_graphics_mode(small_mode());
+    ConsoleRig rig("-0x2A junk<Enter>7<Enter>");
+    rig.machine().set_graphics_mode(small_mode());
     std::int16_t t = 0;
     console::cin >> t;
     EXPECT_TRUE(console::cin);
     EXPECT_EQ(t, -42);
     EXPECT_EQ(console::cin.unread(), " junk\n");
     // The typed line is shown in the first text row in the highest colour, and nowhere else.
-    const auto& screen = machine.screen();
+    const auto& screen = rig.machine().screen();
     int lit_in_first_row = 0;
     for (int y = 0; y < 8; ++y) {
         for (int x = 0; x < 80; ++x) lit_in_first_row += screen.at(x, y) == 15;
@@ -62,16 +82,42 @@ std::string text_row(const pc::TextScreen& text, int row) {
 }
 
 TEST(ConsoleKeys, RedirectedOutputGoesToStandardOutputAndStillShowsOnTheScreen) {
-    pc::machine().set_graphics_mode(small_mode());
+    ConsoleRig rig;
+    rig.machine().set_graphics_mode(small_mode());
     testing::internal::CaptureStdout();
     console::cout << "Enter modulous\n";
     console::printf("%s %d\n", "code", -3);
     console::cout.flush();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Enter modulous\ncode -3\n");
-    EXPECT_EQ(text_row(pc::machine().text(), 0), "Enter modulous");
-    EXPECT_EQ(text_row(pc::machine().text(), 1), "code -3");
-    const auto pixels = pc::machine().screen().pixels();
+    EXPECT_EQ(text_row(rig.machine().text(), 0), "Enter modulous");
+    EXPECT_EQ(text_row(rig.machine().text(), 1), "code -3");
+    const auto pixels = rig.machine().screen().pixels();
     EXPECT_TRUE(std::any_of(pixels.begin(), pixels.end(), [](auto c) { return c != 0; })) << "drawn in the font";
+}
+
+// Each console keeps its own state: a scan code one still owes, and the line another read.
+TEST(ConsoleKeys, OneConsoleAfterAnotherOnMachinesWithOtherAdaptersEachDrawsOnItsOwn) {
+    struct Case {
+        pc::Adapter adapter;
+        pc::VideoMode mode;
+        std::uint8_t ink;
+    };
+    pc::VideoMode two_colours = small_mode();
+    two_colours.palette = pc::black_and_white_palette();
+    for (const Case& c : {Case{pc::Adapter::vga, small_mode(), 15}, Case{pc::Adapter::cga, two_colours, 1}}) {
+        SCOPED_TRACE(pc::adapter_name(c.adapter));
+        ConsoleRig rig("<Up>", c.adapter);
+        EXPECT_EQ(rig.machine().adapter(), c.adapter);
+        rig.machine().set_graphics_mode(c.mode);
+        EXPECT_EQ(console::getch(), 0);  // the next console must not see this one's owed scan code
+        testing::internal::CaptureStdout();
+        console::cout << "ok";
+        console::cout.flush();
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "ok");
+        EXPECT_EQ(text_row(rig.machine().text(), 0), "ok");
+        const auto pixels = rig.machine().screen().pixels();
+        EXPECT_GT(std::count(pixels.begin(), pixels.end(), c.ink), 0) << "drawn in the mode's highest colour";
+    }
 }
 
 }  // namespace

@@ -1,14 +1,16 @@
-// initgraph end to end on the adapter named by RETROPC_ADAPTER, which CTest sets once per
-// run of this binary: detection, the mode's size, colours and text grid, and closegraph.
+// initgraph on every adapter, one machine after another in this one process, each with
+// a library of its own: detection, the mode's size, colours and text grid, a pixel drawn,
+// and closegraph.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "driver_folder.hpp"
 #include "graphics/graphics.hpp"
-#include "pc/boot/boot.hpp"
+#include "graphics/library.hpp"
+#include "pc/machine/current.hpp"
+#include "test_machine.hpp"
 
 namespace {
 
@@ -34,18 +36,16 @@ const std::vector<Expected> table{
     {"none", -2, 0, nullptr, 0, 0, 0, 0, 0, 0},
 };
 
-const Expected& expected_for_environment() {
-    const char* name = std::getenv("RETROPC_ADAPTER");
-    if (name == nullptr) throw std::runtime_error("run this test with RETROPC_ADAPTER set");
-    for (const auto& row : table) {
-        if (row.adapter == name) return row;
-    }
-    throw std::runtime_error(std::string("no expectation for adapter ") + name);
-}
+class Adapter : public testing::TestWithParam<Expected> {};
 
-TEST(Adapter, InitgraphDetectsLoadsAndOpensTheMode) {
-    const Expected& expected = expected_for_environment();
-    auto& machine = pc::machine();
+TEST_P(Adapter, InitgraphDetectsLoadsAndOpensTheMode) {
+    const Expected& expected = GetParam();
+    const auto adapter = pc::parse_adapter(expected.adapter);
+    ASSERT_TRUE(adapter.has_value());
+    const auto fitted = test_support::make_test_machine({.adapter = *adapter});
+    pc::Machine& machine = *fitted;
+    graphics::Library library(machine);
+    const pc::Current<graphics::Library> current(library);
     ASSERT_EQ(pc::adapter_name(machine.adapter()), expected.adapter);
 
     const graphics_test::DriverFolder folder;
@@ -88,5 +88,8 @@ TEST(Adapter, InitgraphDetectsLoadsAndOpensTheMode) {
     graphics::closegraph();
     EXPECT_FALSE(machine.in_graphics_mode());
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryAdapter, Adapter, testing::ValuesIn(table),
+                         [](const testing::TestParamInfo<Expected>& info) { return info.param.adapter; });
 
 }  // namespace

@@ -13,7 +13,9 @@
 #include "graphics/driver_loader.hpp"
 #include "graphics/graphics.hpp"
 #include "graphics/testing/allocation.hpp"
-#include "pc/boot/boot.hpp"
+#include "graphics/library.hpp"
+#include "pc/machine/current.hpp"
+#include "test_machine.hpp"
 
 namespace {
 
@@ -21,15 +23,6 @@ using graphics_test::DriverFolder;
 using graphics_test::standard_driver;
 using graphics_test::standard_driver_bytes;
 using Bytes = std::vector<std::uint8_t>;
-
-// The machine boots from the environment on first use: make it a headless VGA whatever
-// the caller's environment says.
-const bool environment_set = [] {
-    ::setenv("RETROPC_ADAPTER", "vga", 1);
-    ::setenv("RETROPC_DISPLAY", "headless", 1);
-    for (const char* name : {"RETROPC_KEYS", "RETROPC_SNAPSHOT", "RETROPC_SPEED"}) ::unsetenv(name);
-    return true;
-}();
 
 struct Opened {
     std::int16_t result;
@@ -44,18 +37,19 @@ Opened open_graph(const char* path = "") {
     return {graphics::graphresult(), driver, mode};
 }
 
+// Each test: the library over a fresh headless VGA, current for the test.
 class Graph : public ::testing::Test {
 protected:
-    void TearDown() override {
-        graphics::closegraph();
-        (void)graphics::graphresult();
-        graphics::testing::fail_allocation(graphics::testing::FailingAllocation::none);
-    }
+    void TearDown() override { graphics::testing::fail_allocation(graphics::testing::FailingAllocation::none); }
+    [[nodiscard]] pc::Machine& machine() { return *machine_; }
+
     DriverFolder folder_;
+    std::unique_ptr<pc::Machine> machine_ = test_support::make_test_machine();
+    graphics::Library library_{*machine_};
+    pc::Current<graphics::Library> current_{library_};
 };
 
 TEST_F(Graph, OpensTheDetectedModeWithAWholeScreenViewport) {
-    ASSERT_TRUE(environment_set);
     folder_.write("EGAVGA.BGI", standard_driver_bytes("EGAVGA"));
     const auto opened = open_graph();
     EXPECT_EQ(opened.result, graphics::grOk);
@@ -63,7 +57,7 @@ TEST_F(Graph, OpensTheDetectedModeWithAWholeScreenViewport) {
     EXPECT_EQ(opened.mode, 2);
     EXPECT_EQ(graphics::graphresult(), graphics::grOk) << "graphresult resets";
 
-    auto& machine = pc::machine();
+    auto& machine = this->machine();
     ASSERT_TRUE(machine.in_graphics_mode());
     EXPECT_EQ(machine.mode().width, 640);
     EXPECT_EQ(machine.mode().height, 480);
@@ -162,7 +156,7 @@ TEST_F(Graph, EachDriverFileFaultHasItsCodeAndMessageAndKeepsTextMode) {
         EXPECT_EQ(opened.result, c.code) << c.what;
         EXPECT_EQ(opened.driver, c.code) << c.what << ": *graphdriver holds the error code";
         EXPECT_STREQ(graphics::grapherrormsg(opened.result), c.message) << c.what;
-        EXPECT_FALSE(pc::machine().in_graphics_mode()) << c.what;
+        EXPECT_FALSE(machine().in_graphics_mode()) << c.what;
     }
 }
 
@@ -184,7 +178,7 @@ TEST_F(Graph, FailedAllocationsAreReportedAndThenRecoverable) {
         const auto opened = open_graph();
         EXPECT_EQ(opened.result, graphics::grNoLoadMem);
         EXPECT_STREQ(graphics::grapherrormsg(opened.result), "Not enough memory to load driver");
-        EXPECT_FALSE(pc::machine().in_graphics_mode());
+        EXPECT_FALSE(machine().in_graphics_mode());
     }
     graphics::testing::fail_allocation(FailingAllocation::none);
     EXPECT_EQ(open_graph().result, graphics::grOk);
@@ -207,7 +201,7 @@ TEST_F(Graph, PutpixelKeepsTheLowBitsTheModeHas) {
         for (std::size_t i = 0; i < cases.size(); ++i) {
             const int x = static_cast<int>(i) + 1;
             graphics::putpixel(x, 3, cases[i].colour);
-            EXPECT_EQ(pc::machine().screen().at(x, 3), sixteen ? cases[i].sixteen : cases[i].two)
+            EXPECT_EQ(machine().screen().at(x, 3), sixteen ? cases[i].sixteen : cases[i].two)
                 << "colour " << cases[i].colour << (sixteen ? " in 16 colours" : " in 2 colours");
         }
         graphics::closegraph();
@@ -218,7 +212,7 @@ TEST_F(Graph, PixelsOutsideTheViewportAreClipped) {
     folder_.write("EGAVGA.BGI", standard_driver_bytes("EGAVGA"));
     ASSERT_EQ(open_graph().result, graphics::grOk);
     for (const auto& [x, y] : {std::pair{-1, 0}, {0, -1}, {640, 0}, {0, 480}, {-100000, 100000}}) graphics::putpixel(x, y, 15);
-    const auto pixels = pc::machine().screen().pixels();
+    const auto pixels = machine().screen().pixels();
     EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0), static_cast<std::ptrdiff_t>(pixels.size()));
     EXPECT_EQ(graphics::graphresult(), graphics::grOk);
 }
@@ -229,7 +223,7 @@ TEST_F(Graph, ClearviewportLeavesTheWholeScreenInColourZero) {
     for (int i = 0; i < 480; ++i) graphics::putpixel(i, i, 9);
     graphics::putpixel(639, 0, 1);
     graphics::clearviewport();
-    const auto pixels = pc::machine().screen().pixels();
+    const auto pixels = machine().screen().pixels();
     EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0), static_cast<std::ptrdiff_t>(pixels.size()));
 }
 
@@ -238,7 +232,7 @@ TEST_F(Graph, CallsWithoutAnOpenGraphAreHarmless) {
     ASSERT_EQ(open_graph().result, graphics::grOk);
     graphics::closegraph();
     ASSERT_EQ(graphics::graphresult(), graphics::grOk);
-    const auto before = pc::machine().screen();
+    const auto before = machine().screen();
     graphics::putpixel(1, 1, 3);
     EXPECT_EQ(graphics::graphresult(), graphics::grNoInitGraph);
     graphics::clearviewport();
@@ -246,8 +240,8 @@ TEST_F(Graph, CallsWithoutAnOpenGraphAreHarmless) {
     graphics::closegraph();
     EXPECT_EQ(graphics::graphresult(), graphics::grNoInitGraph);
     EXPECT_EQ(graphics::graphresult(), graphics::grOk);
-    EXPECT_EQ(pc::machine().screen(), before);
-    EXPECT_FALSE(pc::machine().in_graphics_mode());
+    EXPECT_EQ(machine().screen(), before);
+    EXPECT_FALSE(machine().in_graphics_mode());
 }
 
 TEST_F(Graph, OnlyDetectionIsOffered) {
@@ -257,7 +251,7 @@ TEST_F(Graph, OnlyDetectionIsOffered) {
     graphics::initgraph(&driver, &mode, "");
     EXPECT_EQ(graphics::graphresult(), graphics::grNotDetected);
     EXPECT_EQ(driver, graphics::grNotDetected);
-    EXPECT_FALSE(pc::machine().in_graphics_mode());
+    EXPECT_FALSE(machine().in_graphics_mode());
 }
 
 }  // namespace

@@ -5,11 +5,21 @@
 #include <vector>
 
 #include "graphics/graphics.hpp"
+#include "graphics/library.hpp"
 #include "graphics/messages.hpp"
+#include "pc/machine/current.hpp"
+#include "test_machine.hpp"
 
 namespace {
 
-TEST(Messages, EveryCodeHasItsText) {
+// grapherrormsg keeps its text in the library's state: a library of the test's own.
+class Messages : public testing::Test {
+    std::unique_ptr<pc::Machine> machine_ = test_support::make_test_machine();
+    graphics::Library library_{*machine_};
+    pc::Current<graphics::Library> current_{library_};
+};
+
+TEST_F(Messages, EveryCodeHasItsText) {
     struct Case {
         std::int16_t code;
         const char* text;
@@ -46,12 +56,12 @@ TEST(Messages, EveryCodeHasItsText) {
     }
 }
 
-TEST(Messages, FontFormsCarryAnEmptyNameBecauseNoFontIsLoaded) {
+TEST_F(Messages, FontFormsCarryAnEmptyNameBecauseNoFontIsLoaded) {
     EXPECT_STREQ(graphics::grapherrormsg(graphics::grFontNotFound), "Font file not found ()");
     EXPECT_STREQ(graphics::grapherrormsg(graphics::grInvalidFont), "Invalid font file ()");
 }
 
-TEST(Messages, TheReturnedTextLastsUntilTheNextCall) {
+TEST_F(Messages, TheReturnedTextLastsUntilTheNextCall) {
     const char* text = graphics::grapherrormsg(-2);
     (void)graphics::graphresult();
     EXPECT_STREQ(text, "Graphics hardware not detected");

@@ -6,10 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "pc/backends/headless.hpp"
-#include "pc/input/key_script.hpp"
 #include "pc/machine/machine.hpp"
 #include "screen/runtime.hpp"
+#include "test_machine.hpp"
 
 namespace screen::testing {
 
@@ -38,18 +37,9 @@ struct RigOptions {
 
 class Rig {
 public:
-    explicit Rig(std::string_view keys = "", RigOptions options = {}) {
-        pc::Settings settings;
-        settings.adapter = options.adapter;
-        auto items = pc::parse_key_script(keys);
-        // At a terminal there is no RETROPC_KEYS; the script only stands in for the typist.
-        if (!options.at_a_terminal) settings.key_script = items;
-        if (!options.snapshot_path.empty()) settings.snapshot_path = options.snapshot_path;
-        const pc::ProcessStreams streams{options.at_a_terminal, options.at_a_terminal};
-        machine_ = std::make_unique<pc::Machine>("trial", settings, streams, pc::make_headless_display(),
-                                                 pc::make_script_source(items));
-        runtime_ = std::make_unique<Runtime>(*machine_);
-    }
+    explicit Rig(std::string_view keys = "", const RigOptions& options = {})
+        : machine_(test_support::make_test_machine({options.adapter, keys, options.at_a_terminal, options.snapshot_path})),
+          runtime_(std::make_unique<Runtime>(*machine_)) {}
 
     [[nodiscard]] Runtime& runtime() { return *runtime_; }
     [[nodiscard]] pc::Machine& machine() { return *machine_; }

@@ -2,8 +2,10 @@
 // drawn on graphics screens.
 #include <gtest/gtest.h>
 
+#include "pc/machine/current.hpp"
 #include "pc/video/font.hpp"
 #include "rig.hpp"
+#include "screen/screen.hpp"
 #include "screen/screen_modes.hpp"
 
 namespace screen::testing {
@@ -166,6 +168,29 @@ TEST(ScreenMode, EachAdapterOffersItsModes) {
         EXPECT_EQ(graphics_mode_for(9, row.adapter).has_value(), row.mode9);
         EXPECT_EQ(graphics_mode_for(12, row.adapter).has_value(), row.mode12);
         for (int other : {1, 4, 7, 8, 10, 11, 13}) EXPECT_FALSE(graphics_mode_for(other, row.adapter)) << other;
+    }
+}
+
+// The free functions the programs call work on the current run-time: one machine after
+// another, each with its adapter, each drawn on through them.
+TEST(ScreenMode, TheFreeFunctionsDrawOnTheCurrentRunTimesMachine) {
+    struct Case {
+        pc::Adapter adapter;
+        std::int16_t mode;
+        int width, height;
+        std::uint8_t colour;  // the point's, as the mode keeps it
+    };
+    for (const Case& c : {Case{pc::Adapter::vga, 12, 640, 480, 4}, Case{pc::Adapter::herc, 3, 720, 348, 1}}) {
+        SCOPED_TRACE(std::string(pc::adapter_name(c.adapter)));
+        Rig rig("", on_adapter(c.adapter));
+        const pc::Current<Runtime> current(rig.runtime());
+        set_screen_mode(c.mode);
+        if (c.adapter == pc::Adapter::vga) set_color(4);
+        plot_point(static_cast<float>(c.width - 1), 0);
+        EXPECT_EQ(rig.machine().mode().width, c.width);
+        EXPECT_EQ(rig.machine().mode().height, c.height);
+        EXPECT_EQ(rig.screen().at(c.width - 1, 0), c.colour);
+        EXPECT_EQ(lit_pixels(rig.screen()), 1);
     }
 }
 

@@ -1,4 +1,4 @@
-// trivora's frame and driver in process, over the program's own run-time (headless, no
+// trivora's frame and driver in process, over a run-time of each test's own (headless, no
 // keys). Runs that end the program run in a child process and leave their last screen
 // in a snapshot.
 #include <gtest/gtest.h>
@@ -10,11 +10,11 @@
 #include <string>
 #include <utility>
 
-#include "pc/backends/headless.hpp"
-#include "pc/input/key_script.hpp"
+#include "pc/machine/current.hpp"
 #include "pc/machine/machine.hpp"
 #include "run_program.hpp"
 #include "screen/screen.hpp"
+#include "test_machine.hpp"
 #include "trivora/trivora.hpp"
 
 namespace {
@@ -24,17 +24,22 @@ using PixelSet = std::set<Pixel>;
 
 constexpr int hint_length = 21;
 
-// Before the program's machine boots: headless, and a keyboard nobody types on.
-class ProgramEnvironment : public testing::Environment {
+// trivora's run-time over a fresh headless machine, current while it lives: by default a
+// keyboard nobody types on.
+class Rig {
 public:
-    void SetUp() override {
-        setenv("RETROPC_DISPLAY", "headless", 1);
-        setenv("RETROPC_KEYS", "<wait:1>", 0);
-    }
-};
-[[maybe_unused]] testing::Environment* const environment = testing::AddGlobalTestEnvironment(new ProgramEnvironment);
+    explicit Rig(std::string_view keys = "<wait:1>", std::string snapshot_path = {})
+        : machine_(test_support::make_test_machine({.keys = keys, .snapshot_path = std::move(snapshot_path)})),
+          runtime_(*machine_),
+          current_(runtime_) {}
 
-screen::Runtime& runtime() { return screen::program_runtime(); }
+private:
+    std::unique_ptr<pc::Machine> machine_;
+    screen::Runtime runtime_;
+    pc::Current<screen::Runtime> current_;
+};
+
+screen::Runtime& runtime() { return screen::current_runtime(); }
 
 // The program as run() leaves it before its frames, in `mode`, with a window of
 // (x1, y1)-(x2, y2): the tests' window from -0.5 to 0.5 shows every corner.
@@ -91,13 +96,10 @@ TEST(Corners, AtPhaseZeroFormTheTriangleInTheCircleOfRadiusHalf) {
 }
 
 TEST(Steps, TheRunTimesSequenceFromItsStartChoosesCorners322113) {
-    pc::Settings settings;
-    settings.key_script = pc::parse_key_script("");
-    pc::Machine machine("trivora", settings, {}, pc::make_headless_display(), pc::make_script_source({}));
-    screen::Runtime fresh(machine);
+    const Rig rig;
     trivora::set_constants();
     std::string chosen;
-    for (int i = 0; i < 6; ++i) chosen += std::to_string(static_cast<int>(trivora::corner_for(fresh.random_unit())));
+    for (int i = 0; i < 6; ++i) chosen += std::to_string(static_cast<int>(trivora::corner_for(screen::random_unit())));
     EXPECT_EQ(chosen, "322113");
 }
 
@@ -153,6 +155,7 @@ TEST(PointsPerPicture, OnlyWholeNumbersFrom1To16777216ReachAFrame) {
 // ---------------------------------------------------------------- frames on the run-time
 
 TEST(Frame, OnePointPerPicturePlotsTheThreeCornersAndOneStep) {
+    const Rig rig;
     prepare(12, 1);
     trivora::draw_frame(0);
     EXPECT_EQ(trivora::step_count, 1.0f);
@@ -187,6 +190,7 @@ class Hint : public testing::TestWithParam<HintCase> {};
 
 // The tests' window keeps corners and steps out of the hint's cells.
 TEST_P(Hint, TakesTheDefaultFirstThenThePreviousFramesLastStepColour) {
+    const Rig rig;
     const HintCase c = GetParam();
     prepare(c.mode, 25);
     trivora::show_frame(0);
@@ -207,6 +211,7 @@ std::uint32_t random_step(std::uint32_t state) { return (state * 16598013u + 128
 
 // One point a frame draws one random value a frame: the sequence counts the frames.
 TEST(Animation, ShowsExactlyTenThousandFrames) {
+    const Rig rig;
     prepare(2, 1);
     auto state = static_cast<std::uint32_t>(runtime().random_unit() * 16777216.0f);
     trivora::animate();
@@ -220,17 +225,12 @@ TEST(Animation, ShowsExactlyTenThousandFrames) {
 
 class Keys : public testing::Test {
 protected:
-    void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
-    // The child boots its machine with this script and leaves its last screen in the
-    // parent's folder: it runs this body again, and keeps the path it inherited.
-    void type(const char* script) {
-        setenv("RETROPC_KEYS", script, 1);
-        setenv("RETROPC_SNAPSHOT", scratch_.file("shot.png").c_str(), 0);
-    }
-    // Read before this process's own machine boots, which must not inherit the child's settings.
-    PixelSet snapshot_pixels() {
-        unsetenv("RETROPC_SNAPSHOT");
-        setenv("RETROPC_KEYS", "<wait:1>", 1);
+    // The child is forked, not started again, so it writes to this test's folder.
+    void SetUp() override { GTEST_FLAG_SET(death_test_style, "fast"); }
+    // The child's machine, typed at with `script`: it leaves its last screen in the
+    // parent's folder as it ends.
+    [[nodiscard]] Rig typed(std::string_view script) const { return Rig(script, scratch_.file("shot.png")); }
+    [[nodiscard]] PixelSet snapshot_pixels() const {
         return lit_pixels(test_support::read_snapshot(scratch_.file("shot.png")).pixels);
     }
     test_support::TemporaryFolder scratch_;
@@ -238,15 +238,16 @@ protected:
 
 // The first check finds nothing; the key waiting at the second ends the run there.
 TEST_F(Keys, DuringTheCornersEndTheRunRightAfterTheNextCornersPlot) {
-    type("<wait:1>x");
     EXPECT_EXIT(
         {
+            const Rig rig = typed("<wait:1>x");
             prepare(12, 50);
             trivora::draw_frame(0);
             std::_Exit(3);
         },
         testing::ExitedWithCode(0), "");
     const PixelSet seen = snapshot_pixels();
+    const Rig rig;
     prepare(12, 50);
     EXPECT_EQ(seen, (PixelSet{corner_pixel(1, 0), corner_pixel(2, 0)}));
 }
@@ -254,9 +255,9 @@ TEST_F(Keys, DuringTheCornersEndTheRunRightAfterTheNextCornersPlot) {
 // The key arrives after the third corner's check: the frame's steps run to their end and
 // the next frame stops at its first corner.
 TEST_F(Keys, DuringTheStepsAreSeenAtTheNextFramesFirstCorner) {
-    type("<wait:3>x");
     EXPECT_EXIT(
         {
+            const Rig rig = typed("<wait:3>x");
             prepare(12, 50);
             trivora::draw_frame(0);
             if (trivora::step_count != 50) std::_Exit(4);
@@ -266,6 +267,7 @@ TEST_F(Keys, DuringTheStepsAreSeenAtTheNextFramesFirstCorner) {
         },
         testing::ExitedWithCode(0), "");
     const PixelSet seen = snapshot_pixels();
+    const Rig rig;
     prepare(12, 50);
     EXPECT_EQ(seen, PixelSet{corner_pixel(1, 0.25f)});
 }

@@ -59,7 +59,7 @@ std::string this_program_name() {
 
 }  // namespace
 
-Machine& machine() {
+Machine& boot::process_machine() {
     static Machine* const instance = [] {
         const std::string name = this_program_name();
         // Before anything that can take time (the terminal's probe): a signal from now on
