@@ -18,7 +18,7 @@
 
 namespace {
 
-using Clock = pc::Clock;
+using Clock = std::chrono::steady_clock;
 constexpr int width = 640;
 constexpr int height = 480;
 // VGA's largest screen, the text mode's 720x400 and 640x480 side by side.

@@ -1,4 +1,5 @@
-// Modes, the snapshot of the last graphics screen, and what the end hands back.
+// Modes, the snapshot of the last graphics screen, what the end hands back, and the
+// machine's time on a stepped clock: the cursor's blink, the pace and the idle sleep.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include "pc/capture/snapshot.hpp"
 #include "pc/images/gif.hpp"
 #include "pc/machine/machine.hpp"
+#include "test_machine.hpp"
 
 namespace pc {
 namespace {
@@ -141,7 +143,8 @@ protected:
     std::unique_ptr<Machine> make() {
         Settings settings;
         settings.recording_path = path_.string();
-        return std::make_unique<Machine>("test", settings, ProcessStreams{}, make_headless_display(), make_no_source());
+        return std::make_unique<Machine>("test", settings, ProcessStreams{}, make_headless_display(), make_no_source(),
+                                         std::vector<std::unique_ptr<InputSource>>{}, clock_);
     }
     // The last frame as a viewer sees it, and how it should look: `screen` centred on VGA's 720x480.
     std::vector<Rgb> last_frame() {
@@ -161,7 +164,13 @@ protected:
         return shown;
     }
     std::filesystem::path path_;
+    test_support::SteppedClock clock_;
 };
+
+// Enough key checks that the machine looks at its clock at least once.
+void check_keys(Machine& machine) {
+    for (int i = 0; i < 2 * 4096; ++i) (void)machine.key_waiting();
+}
 
 // binomap's end: closegraph, then the process ends. The text screen never stood.
 TEST_F(MachineRecording, AReturnToTextModeRightBeforeTheEndAddsNoFrame) {
@@ -184,17 +193,83 @@ TEST_F(MachineRecording, ATextScreenThatStandsIsRecorded) {
     testing::internal::CaptureStdout();  // text mode's text goes to standard output too
     m->write_text("back in text mode", light_grey_on_black);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "back in text mode");
-    const auto back = Clock::now();
-    while (Clock::now() < back + std::chrono::milliseconds(100)) (void)m->key_waiting();
+    clock_.step(std::chrono::milliseconds(100));  // it stood twice the moment, and the cursor is still lit
+    check_keys(*m);
     const std::vector<Rgb> recorded = (m->finish(0), last_frame());
     Monitor expected(Adapter::vga);
     expected.teletype().write("back in text mode", light_grey_on_black);
-    std::vector<std::vector<Rgb>> either;
-    for (const CursorPhase phase : {CursorPhase::on, CursorPhase::off}) {
-        expected.set_cursor_phase(phase);
-        either.push_back(centred(expected.picture(), expected.palette()));
+    expected.set_cursor_phase(CursorPhase::on);
+    EXPECT_EQ(recorded, centred(expected.picture(), expected.palette()));
+}
+
+// ---- time, on a clock the test steps
+
+class MachineTime : public ::testing::Test {
+protected:
+    std::unique_ptr<Machine> make(Settings settings = {}) {
+        return std::make_unique<Machine>("test", std::move(settings), ProcessStreams{}, make_headless_display(),
+                                         make_no_source(), std::vector<std::unique_ptr<InputSource>>{}, clock_);
     }
-    EXPECT_TRUE(recorded == either[0] || recorded == either[1]);
+    test_support::SteppedClock clock_;
+};
+
+TEST_F(MachineTime, TheCursorBlinksSixteenRefreshesOnAndSixteenOff) {
+    auto m = make();
+    const auto blink = refresh_interval * cursor_blink_refreshes;
+    check_keys(*m);
+    EXPECT_EQ(m->monitor().cursor_phase(), CursorPhase::on);
+    clock_.step(blink);
+    check_keys(*m);
+    EXPECT_EQ(m->monitor().cursor_phase(), CursorPhase::off);
+    clock_.step(blink);
+    check_keys(*m);
+    EXPECT_EQ(m->monitor().cursor_phase(), CursorPhase::on);
+}
+
+// The pace sleeps until the clock has caught up with the writes made: 2,000 pixels at
+// 1,000 a second take two seconds, to within one countdown of writes; unpaced, none.
+TEST_F(MachineTime, ThePaceHoldsPixelWritesToTheirRate) {
+    struct Case {
+        std::optional<std::uint64_t> pixels_per_second;
+        Clock::duration at_least, at_most;
+    };
+    const Case cases[] = {
+        {1000, std::chrono::milliseconds(1990), std::chrono::milliseconds(2000)},
+        {std::nullopt, Clock::duration::zero(), Clock::duration::zero()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pixels_per_second ? std::to_string(*c.pixels_per_second) : "unpaced");
+        Settings settings;
+        settings.pixels_per_second = c.pixels_per_second;
+        auto m = make(settings);
+        m->set_graphics_mode(small_mode());
+        const auto start = clock_.now();
+        for (int i = 0; i < 2000; ++i) m->plot(i % 7, i % 3, 1);
+        const auto took = clock_.now() - start;
+        EXPECT_GE(took, c.at_least);
+        EXPECT_LE(took, c.at_most);
+    }
+}
+
+// Key checks that find nothing, with nothing drawn, written or typed for three refreshes,
+// sleep until the next refresh; a pixel drawn meanwhile keeps the program awake.
+TEST_F(MachineTime, KeyChecksSleepOnlyOnceNothingHappenedForThreeRefreshes) {
+    auto m = make();
+    m->set_graphics_mode(small_mode());
+    check_keys(*m);
+    EXPECT_EQ(clock_.waits(), 0) << "no time passed: busy, not idle";
+
+    clock_.step(3 * refresh_interval);
+    m->plot(1, 1, 2);
+    check_keys(*m);
+    EXPECT_EQ(clock_.waits(), 0) << "a pixel was drawn";
+
+    clock_.step(3 * refresh_interval);
+    const auto before = clock_.now();
+    check_keys(*m);
+    EXPECT_GE(clock_.waits(), 1) << "idle: it sleeps";
+    EXPECT_GT(clock_.now(), before);
+    EXPECT_LE(clock_.now() - before, 2 * refresh_interval) << "until the next refresh, not longer";
 }
 
 TEST(MachineModes, NewModeStartsCleared) {

@@ -49,8 +49,9 @@ std::vector<std::unique_ptr<InputSource>> with_display_keyboard(std::vector<std:
 }  // namespace
 
 Machine::Machine(std::string program_name, Settings settings, ProcessStreams streams, std::unique_ptr<Display> display,
-                 std::unique_ptr<InputSource> typed_ahead, std::vector<std::unique_ptr<InputSource>> people)
-    : program_name_(std::move(program_name)),
+                 std::unique_ptr<InputSource> typed_ahead, std::vector<std::unique_ptr<InputSource>> people, Clock& clock)
+    : clock_(clock),
+      program_name_(std::move(program_name)),
       settings_(std::move(settings)),
       streams_(streams),
       display_(std::move(display)),
@@ -64,7 +65,7 @@ Machine::Machine(std::string program_name, Settings settings, ProcessStreams str
         draw_period_ = calls_between_clock_checks;
     }
     draw_countdown_ = draw_period_;
-    pace_start_ = Clock::now();
+    pace_start_ = clock_.now();
     started_ = pace_start_;
     next_refresh_ = pace_start_ + refresh_interval;
     reset_check_countdown();
@@ -86,7 +87,7 @@ void Machine::set_graphics_mode(VideoMode mode) {
 void Machine::set_text_mode() {
     if (!monitor_.in_graphics_mode()) return;
     leave_graphics_mode();
-    text_back_since_ = Clock::now();
+    text_back_since_ = clock_.now();
     show_mode();
 }
 
@@ -201,7 +202,7 @@ void Machine::on_draw_countdown() {
     counted_writes_ += static_cast<std::uint64_t>(draw_period_);
     draw_countdown_ = draw_period_;
     if (settings_.pixels_per_second) pace();
-    const auto now = Clock::now();
+    const auto now = clock_.now();
     service(now);
     offer_if_due(now);
 }
@@ -213,13 +214,13 @@ void Machine::pace() {
     const auto writes = pixel_writes() - pace_start_writes_;
     const auto due = pace_start_ + std::chrono::duration_cast<Clock::duration>(
                                        std::chrono::duration<double>(static_cast<double>(writes) / double(rate)));
-    const auto now = Clock::now();
+    const auto now = clock_.now();
     if (due > now) {
         present_if_changed();
         const int signal_fd = ending_signal_fd();
-        for (auto at = now; at < due && ending_signal() == 0; at = Clock::now()) {
-            wait_readable({signal_fd}, std::min(due, wake_time(due)));
-            offer_if_due(Clock::now());
+        for (auto at = now; at < due && ending_signal() == 0; at = clock_.now()) {
+            wait_readable({signal_fd}, clock_.wait_until(std::min(due, wake_time(due))));
+            offer_if_due(clock_.now());
         }
     } else if (now - due > std::chrono::milliseconds(250)) {
         // Far behind (the program waited for a key): start counting afresh.
@@ -237,7 +238,7 @@ void Machine::service(Clock::time_point now) {
 
 void Machine::present_if_changed() {
     if (!monitor_.in_graphics_mode()) {
-        const CursorPhase phase = cursor_phase_after(Clock::now() - started_);
+        const CursorPhase phase = cursor_phase_after(clock_.now() - started_);
         if (phase != monitor_.cursor_phase()) {
             monitor_.set_cursor_phase(phase);
             screen_changed_ = true;
@@ -248,7 +249,7 @@ void Machine::present_if_changed() {
     presented_writes_ = writes;
     screen_changed_ = false;
     display_->present(monitor_);
-    offer_to_recordings(Clock::now());
+    offer_to_recordings(clock_.now());
 }
 
 // ---------------------------------------------------------------- recordings
@@ -292,7 +293,7 @@ Clock::time_point Machine::wake_time(Clock::time_point deadline) const {
 }
 
 void Machine::toggle_key_recording() {
-    const auto now = Clock::now();
+    const auto now = clock_.now();
     if (key_recording_) {
         auto recording = std::move(key_recording_);
         try {
@@ -349,20 +350,20 @@ void Machine::handle_viewer_keys(const DisplayEvents& events) {
 // elsewhere meanwhile wait in the queue; the viewer's keys and the ways out still work.
 void Machine::stand_paused() {
     present_if_changed();
-    const auto since = Clock::now();
+    const auto since = clock_.now();
     paused_since_ = since;
     for (ScreenRecording* recording : {recording_.get(), key_recording_.get()}) {
         if (recording != nullptr) recording->pause(since);
     }
     for (;;) {
-        display_->wait_for_event(wait_fds(), Clock::now() + refresh_interval);
+        display_->wait_for_event(wait_fds(), clock_.wait_until(clock_.now() + refresh_interval));
         end_if_signalled();
         take_keys_from_sources();
         const DisplayEvents events = display_->poll();
         handle_viewer_keys(events);
         if (!events.paused) break;
     }
-    const auto now = Clock::now();
+    const auto now = clock_.now();
     paused_since_.reset();
     for (ScreenRecording* recording : {recording_.get(), key_recording_.get()}) {
         if (recording != nullptr) recording->resume(now);
@@ -411,7 +412,7 @@ void Machine::settle_empty_checks() {
 
 bool Machine::on_check_countdown() {
     settle_empty_checks();
-    const auto now = Clock::now();
+    const auto now = clock_.now();
     // Keys typed into the window are taken at once, not at the next refresh.
     if (sources_.keys_handed_over()) poll_sources();
     service(now);
@@ -439,8 +440,8 @@ bool Machine::idle(Clock::time_point now) {
 void Machine::rest_until_next_refresh() {
     present_if_changed();
     std::fflush(stdout);
-    display_->wait_for_event(wait_fds(), wake_time(next_refresh_));
-    const auto now = Clock::now();
+    display_->wait_for_event(wait_fds(), clock_.wait_until(wake_time(next_refresh_)));
+    const auto now = clock_.now();
     service(now);
     offer_if_due(now);
 }
@@ -492,8 +493,8 @@ std::optional<Key> Machine::wait_key() {
         }
         present_if_changed();
         std::fflush(stdout);  // what was written before the wait is seen before it
-        display_->wait_for_event(wait_fds(), wake_time(Clock::now() + refresh_interval));
-        offer_if_due(Clock::now());
+        display_->wait_for_event(wait_fds(), clock_.wait_until(wake_time(clock_.now() + refresh_interval)));
+        offer_if_due(clock_.now());
     }
     const auto key = keys_.pop();
     // What is already there (the rest of a pipe, keys typed ahead) is for the next check.
@@ -528,7 +529,7 @@ void Machine::write_stderr(std::string_view text) {
 int Machine::finish(int status) noexcept {
     if (finished_) return status;
     finished_ = true;
-    const auto end = Clock::now();
+    const auto end = clock_.now();
     std::string snapshot_error;
     if (settings_.snapshot_path && (monitor_.in_graphics_mode() || last_shown_)) {
         try {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "pc/capture/screen_recording.hpp"
+#include "pc/host/clock.hpp"
 #include "pc/input/input_source.hpp"
 #include "pc/input/key_queue.hpp"
 #include "pc/input/key_sources.hpp"
@@ -32,10 +33,12 @@ struct ProcessStreams {
 class Machine {
 public:
     // `typed_ahead`: a key script, a pipe or a file, or null; `people`: where people type
-    // (the terminal). The display adds the keys typed into it. Throws RecordingError when
-    // the recording the settings ask for cannot be opened.
+    // (the terminal). The display adds the keys typed into it. `clock`: the time it runs on,
+    // and so waits on. Throws RecordingError when the recording the settings ask for cannot
+    // be opened.
     Machine(std::string program_name, Settings settings, ProcessStreams streams, std::unique_ptr<Display> display,
-            std::unique_ptr<InputSource> typed_ahead, std::vector<std::unique_ptr<InputSource>> people = {});
+            std::unique_ptr<InputSource> typed_ahead, std::vector<std::unique_ptr<InputSource>> people = {},
+            Clock& clock = steady_clock());
     Machine(const Machine&) = delete;
     Machine& operator=(const Machine&) = delete;
 
@@ -170,6 +173,7 @@ private:
     [[nodiscard]] std::uint64_t pixel_writes() const;
     void write_print_screen();
 
+    Clock& clock_;
     std::string program_name_;
     Settings settings_;
     ProcessStreams streams_;

@@ -79,7 +79,7 @@ public:
     void wait_for_event(std::span<const int> /*input_fds*/, Clock::time_point deadline) override {
         // The page has no descriptors to wait on: its keys come through the canvas.
         if (!typed_.empty()) return;
-        const auto left = std::chrono::duration<double, std::milli>(deadline - Clock::now()).count();
+        const auto left = std::chrono::duration<double, std::milli>(deadline - std::chrono::steady_clock::now()).count();
         retropc_browser_set_waiting(1);
         retropc_browser_wait(std::max(left, 0.0));
     }

@@ -158,7 +158,7 @@ public:
         latest_text_ = monitor.text();
         latest_geometry_ = {latest_.width(), latest_.height(), monitor.cell_width(), monitor.cell_height()};
         dirty_ = true;
-        send_if_due(Clock::now());
+        send_if_due(std::chrono::steady_clock::now());
     }
 
     // On the alternate screen the notice stands on the last row, over the picture, and the
@@ -167,7 +167,7 @@ public:
     bool show_notice(const std::string& text) override {
         if (!in_graphics_) return false;
         notice_ = printable(text).substr(0, static_cast<std::size_t>(std::max(size_.columns - 2, 1)));
-        notice_until_ = Clock::now() + notice_time;
+        notice_until_ = std::chrono::steady_clock::now() + notice_time;
         write_out(notice_bytes());
         return true;
     }
@@ -191,7 +191,7 @@ public:
                 redraw_all();
             }
         }
-        const auto now = Clock::now();
+        const auto now = std::chrono::steady_clock::now();
         if (notice_ && now >= notice_until_) {
             notice_.reset();
             if (in_graphics_) redraw_all();
@@ -240,7 +240,7 @@ private:
         sent_.reset();
         if (latest_.width() > 0) dirty_ = true;
         last_send_ = Clock::time_point{};
-        send_if_due(Clock::now());
+        send_if_due(std::chrono::steady_clock::now());
     }
 
     void send_if_due(Clock::time_point now) {

@@ -499,7 +499,7 @@ private:
             const Requests requests = take_requests(screen.is_open(), shown);
             if (requests.stop) { break; }
             if (requests.open) answer_open(screen.open(*requests.open));
-            if (requests.notice) screen.show_notice(*requests.notice, Clock::now() + notice_time);
+            if (requests.notice) screen.show_notice(*requests.notice, std::chrono::steady_clock::now() + notice_time);
             bool redraw = false;
             if (requests.frame) {
                 screen.upload(shown);
@@ -539,9 +539,9 @@ private:
     // window needs it.
     void handle_events(Screen& screen) {
         SDL_Event event;
-        const int notice_wait = screen.notice_wait_ms(Clock::now());
+        const int notice_wait = screen.notice_wait_ms(std::chrono::steady_clock::now());
         const int got = notice_wait < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, notice_wait);
-        screen.expire_notice(Clock::now());
+        screen.expire_notice(std::chrono::steady_clock::now());
         if (got == 0) return;
         Input input;
         bool redraw = false;
