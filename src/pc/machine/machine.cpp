@@ -19,8 +19,6 @@ namespace {
 
 // The clock is looked at only every so many calls, so a call costs a decrement.
 constexpr std::int64_t calls_between_clock_checks = 4096;
-// Key checks that find nothing for this long with nothing else happening sleep.
-constexpr auto idle_after = 3 * refresh_interval;
 // Keys read ahead from a pipe at once; the rest waits in the pipe.
 constexpr std::size_t read_ahead_limit = std::size_t(1) << 20;
 // A text screen the program returns to is recorded only once it stood this long: the
@@ -56,18 +54,13 @@ Machine::Machine(std::string program_name, Settings settings, ProcessStreams str
       streams_(streams),
       display_(std::move(display)),
       sources_(std::move(typed_ahead), with_display_keyboard(std::move(people), *display_)),
-      monitor_(settings_.adapter) {
+      monitor_(settings_.adapter),
+      pace_(settings_.pixels_per_second, clock_.now()) {
     sources_.start(keys_);
-    if (settings_.pixels_per_second) {
-        draw_period_ = std::clamp<std::int64_t>(static_cast<std::int64_t>(*settings_.pixels_per_second / 100), 1,
-                                                calls_between_clock_checks);
-    } else {
-        draw_period_ = calls_between_clock_checks;
-    }
+    draw_period_ = pace_.writes_between_looks(calls_between_clock_checks);
     draw_countdown_ = draw_period_;
-    pace_start_ = clock_.now();
-    started_ = pace_start_;
-    next_refresh_ = pace_start_ + refresh_interval;
+    started_ = clock_.now();
+    next_refresh_ = started_ + refresh_interval;
     reset_check_countdown();
     recording_size_ = largest_picture_for(settings_.adapter);
     if (settings_.recording_path) {
@@ -201,7 +194,7 @@ std::uint64_t Machine::pixel_writes() const {
 void Machine::on_draw_countdown() {
     counted_writes_ += static_cast<std::uint64_t>(draw_period_);
     draw_countdown_ = draw_period_;
-    if (settings_.pixels_per_second) pace();
+    if (pace_.paced()) pace();
     const auto now = clock_.now();
     service(now);
     offer_if_due(now);
@@ -210,10 +203,7 @@ void Machine::on_draw_countdown() {
 // At most N writes a second: sleep until the clock has caught up with the writes made.
 // The sleep ends early for a signal, and a recording's frame due meanwhile is taken on time.
 void Machine::pace() {
-    const auto rate = *settings_.pixels_per_second;
-    const auto writes = pixel_writes() - pace_start_writes_;
-    const auto due = pace_start_ + std::chrono::duration_cast<Clock::duration>(
-                                       std::chrono::duration<double>(static_cast<double>(writes) / double(rate)));
+    const auto due = pace_.due(pixel_writes());
     const auto now = clock_.now();
     if (due > now) {
         present_if_changed();
@@ -222,10 +212,8 @@ void Machine::pace() {
             wait_readable({signal_fd}, clock_.wait_until(std::min(due, wake_time(due))));
             offer_if_due(clock_.now());
         }
-    } else if (now - due > std::chrono::milliseconds(250)) {
-        // Far behind (the program waited for a key): start counting afresh.
-        pace_start_ = now;
-        pace_start_writes_ = pixel_writes();
+    } else {
+        pace_.catch_up(now, pixel_writes());
     }
 }
 
@@ -369,7 +357,7 @@ void Machine::stand_paused() {
         if (recording != nullptr) recording->resume(now);
     }
     // The pace and the cursor's blink go on from where they stood.
-    pace_start_ += now - since;
+    pace_.hold(now - since);
     started_ += now - since;
     next_refresh_ = now + refresh_interval;
 }
@@ -427,12 +415,7 @@ bool Machine::on_check_countdown() {
 // a program waiting at a menu. Never while a script counts checks: its waits are in checks.
 bool Machine::idle(Clock::time_point now) {
     const std::uint64_t activity = pixel_writes() + screen_changes_ + keys_.size();
-    if (activity != idle_activity_ || !keys_.empty() || sources_.script_wait_pending()) {
-        idle_activity_ = activity;
-        busy_at_ = now;
-        return false;
-    }
-    return now - busy_at_ >= idle_after;
+    return idle_watch_.idle(now, activity, !keys_.empty() || sources_.script_wait_pending());
 }
 
 // Sleeps in the display's event wait until the next refresh, or sooner for a key or an

@@ -17,6 +17,8 @@
 #include "pc/input/key_queue.hpp"
 #include "pc/input/key_sources.hpp"
 #include "pc/machine/display.hpp"
+#include "pc/machine/idle.hpp"
+#include "pc/machine/pace.hpp"
 #include "pc/machine/settings.hpp"
 #include "pc/video/framebuffer.hpp"
 #include "pc/video/monitor.hpp"
@@ -182,6 +184,7 @@ private:
     KeySources sources_;
 
     Monitor monitor_;
+    Pace pace_;
     std::optional<Framebuffer> last_shown_;  // the screen as it was when text mode came back
     Palette last_shown_palette_;
     bool leaving_ = false;                   // back to text mode on the way out: never shown
@@ -201,14 +204,11 @@ private:
     std::uint64_t presented_writes_ = 0;
     bool screen_changed_ = false;
     std::uint64_t screen_changes_ = 0;  // text written, screens cleared or set, for the idle check
-    std::uint64_t idle_activity_ = 0;
-    Clock::time_point busy_at_{};
+    IdleWatch idle_watch_{3 * refresh_interval};  // key checks that find nothing for this long sleep
     std::int64_t check_period_ = 1;
     std::int64_t check_countdown_ = 1;
     Clock::time_point next_refresh_{};
     Clock::time_point started_{};
-    Clock::time_point pace_start_{};
-    std::uint64_t pace_start_writes_ = 0;
     bool finished_ = false;
 };
 
