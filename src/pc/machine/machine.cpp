@@ -55,7 +55,8 @@ Machine::Machine(std::string program_name, Settings settings, ProcessStreams str
       display_(std::move(display)),
       sources_(std::move(typed_ahead), with_display_keyboard(std::move(people), *display_)),
       monitor_(settings_.adapter),
-      pace_(settings_.pixels_per_second, clock_.now()) {
+      pace_(settings_.pixels_per_second, clock_.now()),
+      mirror_(streams_.stdout_is_terminal ? TextMirror::Output::terminal : TextMirror::Output::redirected) {
     sources_.start(keys_);
     draw_period_ = pace_.writes_between_looks(calls_between_clock_checks);
     draw_countdown_ = draw_period_;
@@ -119,73 +120,60 @@ void Machine::clear_graphics(std::uint8_t colour) {
 
 // ---------------------------------------------------------------- text
 
-// Text mode goes to standard output as well: the bytes, and what only a terminal can act
-// on (cursor moves, clearing, the echo of typed input) only when it is one.
-void Machine::mirror_text(std::string_view bytes, bool on_a_terminal_only) {
-    if (monitor_.in_graphics_mode() || bytes.empty()) return;
-    if (on_a_terminal_only && !streams_.stdout_is_terminal) return;
-    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
-    std::fflush(stdout);
-}
-
 void Machine::set_text_window(int top, int bottom) { monitor_.teletype().set_window(top, bottom); }
 void Machine::set_text_wrap(Wrap wrap) { monitor_.teletype().set_wrap(wrap); }
 
 void Machine::write_text(std::string_view text, std::uint8_t attribute) {
     monitor_.teletype().write(text, attribute);
     text_changed();
-    mirror_text(text, false);
+    mirror_.text(text, text_shown());
 }
 
 void Machine::write_standard_output(std::string_view text, std::uint8_t attribute) {
     monitor_.teletype().write(text, attribute);
     text_changed();
-    if (streams_.stdout_is_terminal) {
-        mirror_text(text, false);
-    } else {
-        std::fwrite(text.data(), 1, text.size(), stdout);  // buffered, as a redirected stream is
-    }
+    mirror_.standard_output(text, text_shown());
 }
 
 void Machine::echo_text(std::string_view text, std::uint8_t attribute) {
     monitor_.teletype().write(text, attribute);
     text_changed();
-    mirror_text(text, true);
+    mirror_.echo(text, text_shown());
 }
 
 void Machine::line_break(std::uint8_t attribute) {
     monitor_.teletype().line_break(attribute);
     text_changed();
-    mirror_text("\n", false);
+    mirror_.text("\n", text_shown());
 }
 
 void Machine::place_cursor(TextPlace place) {
     monitor_.teletype().place_cursor(place);
     text_changed();
-    mirror_text("\x1b[" + std::to_string(place.row + 1) + ";" + std::to_string(place.column + 1) + "H", true);
+    mirror_.cursor_to(place, text_shown());
 }
 
 void Machine::cursor_back(int cells) {
     if (cells <= 0) return;
     monitor_.teletype().cursor_back(cells);
     text_changed();
-    mirror_text("\x1b[" + std::to_string(cells) + "D", true);
+    mirror_.cursor_back(cells, text_shown());
 }
 
 void Machine::erase_to_line_end(std::uint8_t attribute) {
     monitor_.teletype().erase_to_line_end(attribute);
     text_changed();
-    mirror_text("\x1b[K", true);
+    mirror_.erase_to_line_end(text_shown());
 }
 
 void Machine::clear_text(std::uint8_t attribute) {
     if (monitor_.in_graphics_mode()) clear_graphics(0);
     monitor_.teletype().clear(attribute);
     text_changed();
-    mirror_text("\x1b[H\x1b[2J", true);
+    mirror_.clear(text_shown());
 }
 
-void Machine::flush_standard_output() { std::fflush(stdout); }
+void Machine::flush_standard_output() { mirror_.flush(); }
 
 std::uint64_t Machine::pixel_writes() const {
     return counted_writes_ + static_cast<std::uint64_t>(draw_period_ - draw_countdown_);

@@ -19,6 +19,7 @@
 #include "pc/machine/display.hpp"
 #include "pc/machine/idle.hpp"
 #include "pc/machine/pace.hpp"
+#include "pc/machine/text_mirror.hpp"
 #include "pc/machine/settings.hpp"
 #include "pc/video/framebuffer.hpp"
 #include "pc/video/monitor.hpp"
@@ -164,7 +165,7 @@ private:
     [[nodiscard]] std::vector<int> wait_fds() const;
     void show_mode();
     void leave_graphics_mode();
-    void mirror_text(std::string_view bytes, bool on_a_terminal_only);
+    [[nodiscard]] bool text_shown() const { return !monitor_.in_graphics_mode(); }
     void text_changed() {
         screen_changed_ = true;
         ++screen_changes_;
@@ -185,6 +186,7 @@ private:
 
     Monitor monitor_;
     Pace pace_;
+    TextMirror mirror_;
     std::optional<Framebuffer> last_shown_;  // the screen as it was when text mode came back
     Palette last_shown_palette_;
     bool leaving_ = false;                   // back to text mode on the way out: never shown
