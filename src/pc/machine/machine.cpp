@@ -1,18 +1,16 @@
 #include "pc/machine/machine.hpp"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "pc/capture/snapshot.hpp"
 #include "pc/host/ending_signals.hpp"
 #include "pc/host/terminal_mode.hpp"
 #include "pc/host/wait_readable.hpp"
+#include "pc/machine/end.hpp"
 
 namespace pc {
 namespace {
@@ -21,20 +19,6 @@ namespace {
 constexpr std::int64_t calls_between_clock_checks = 4096;
 // Keys read ahead from a pipe at once; the rest waits in the pipe.
 constexpr std::size_t read_ahead_limit = std::size_t(1) << 20;
-// A text screen the program returns to is recorded only once it stood this long: the
-// return to text mode on the way out (binomap's closegraph, then its end) adds no frame.
-constexpr auto text_return_hold = std::chrono::milliseconds(50);
-
-// Why standard output lost what was written to it (closed, full), or "" when it took all.
-// A write that failed earlier left only the stream's error flag, not its reason.
-std::string standard_output_fault() {
-    errno = 0;
-    const bool flushed = std::fflush(stdout) == 0;
-    if (flushed && !std::ferror(stdout)) return "";
-    if (errno != 0) return std::strerror(errno);
-    if (::fcntl(STDOUT_FILENO, F_GETFD) == -1) return std::strerror(EBADF);
-    return "write error";
-}
 
 std::vector<std::unique_ptr<InputSource>> with_display_keyboard(std::vector<std::unique_ptr<InputSource>> people,
                                                                 Display& display) {
@@ -56,17 +40,15 @@ Machine::Machine(std::string program_name, Settings settings, ProcessStreams str
       sources_(std::move(typed_ahead), with_display_keyboard(std::move(people), *display_)),
       monitor_(settings_.adapter),
       pace_(settings_.pixels_per_second, clock_.now()),
-      mirror_(streams_.stdout_is_terminal ? TextMirror::Output::terminal : TextMirror::Output::redirected) {
+      mirror_(streams_.stdout_is_terminal ? TextMirror::Output::terminal : TextMirror::Output::redirected),
+      recordings_(monitor_, largest_picture_for(settings_.adapter), settings_.recording_path),
+      end_(end_sequence()) {
     sources_.start(keys_);
     draw_period_ = pace_.writes_between_looks(calls_between_clock_checks);
     draw_countdown_ = draw_period_;
     started_ = clock_.now();
     next_refresh_ = started_ + refresh_interval;
     reset_check_countdown();
-    recording_size_ = largest_picture_for(settings_.adapter);
-    if (settings_.recording_path) {
-        recording_ = open_recording(*settings_.recording_path, recording_size_.width, recording_size_.height);
-    }
     show_mode();
 }
 
@@ -74,14 +56,14 @@ Machine::Machine(std::string program_name, Settings settings, ProcessStreams str
 
 void Machine::set_graphics_mode(VideoMode mode) {
     monitor_.set_graphics_mode(std::move(mode));
-    text_back_since_.reset();
+    recordings_.graphics_mode_set();
     show_mode();
 }
 
 void Machine::set_text_mode() {
     if (!monitor_.in_graphics_mode()) return;
     leave_graphics_mode();
-    text_back_since_ = clock_.now();
+    recordings_.text_mode_back(clock_.now());
     show_mode();
 }
 
@@ -185,7 +167,7 @@ void Machine::on_draw_countdown() {
     if (pace_.paced()) pace();
     const auto now = clock_.now();
     service(now);
-    offer_if_due(now);
+    recordings_.offer_if_due(now);
 }
 
 // At most N writes a second: sleep until the clock has caught up with the writes made.
@@ -197,8 +179,8 @@ void Machine::pace() {
         present_if_changed();
         const int signal_fd = ending_signal_fd();
         for (auto at = now; at < due && ending_signal() == 0; at = clock_.now()) {
-            wait_readable({signal_fd}, clock_.wait_until(std::min(due, wake_time(due))));
-            offer_if_due(clock_.now());
+            wait_readable({signal_fd}, clock_.wait_until(std::min(due, recordings_.wake_time(due))));
+            recordings_.offer_if_due(clock_.now());
         }
     } else {
         pace_.catch_up(now, pixel_writes());
@@ -225,92 +207,25 @@ void Machine::present_if_changed() {
     presented_writes_ = writes;
     screen_changed_ = false;
     display_->present(monitor_);
-    offer_to_recordings(clock_.now());
+    recordings_.offer(clock_.now());
 }
 
 // ---------------------------------------------------------------- recordings
 
-// Whatever was presented: the recorders take a frame, or wait for the 20 ms mark.
-void Machine::offer_to_recordings(Clock::time_point now) {
-    if (!recording_ && !key_recording_) return;
-    if (text_back_since_) {
-        if (now < *text_back_since_ + text_return_hold) return;
-        text_back_since_.reset();
-    }
-    const Framebuffer& picture = monitor_.picture();
-    const Palette& palette = monitor_.palette();
-    if (recording_) recording_->offer(picture, palette, now);
-    if (key_recording_) key_recording_->offer(picture, palette, now);
-}
-
-void Machine::offer_if_due(Clock::time_point now) {
-    if (!recording_ && !key_recording_) return;
-    if (const auto due = recording_due(); due && now >= *due) offer_to_recordings(now);
-}
-
-// When a recording wants the screen offered again: a change waiting for the 20 ms mark,
-// or a text screen the program returned to that has stood long enough.
-std::optional<Clock::time_point> Machine::recording_due() const {
-    std::optional<Clock::time_point> due;
-    const auto earliest = [&due](std::optional<Clock::time_point> at) {
-        if (at && (!due || *at < *due)) due = at;
-    };
-    for (const ScreenRecording* recording : {recording_.get(), key_recording_.get()}) {
-        if (recording != nullptr) earliest(recording->next_offer_due());
-    }
-    if (text_back_since_ && (recording_ || key_recording_)) earliest(*text_back_since_ + text_return_hold);
-    return due;
-}
-
-// A wait meant to last until `deadline` ends sooner when a recording's frame is due.
-Clock::time_point Machine::wake_time(Clock::time_point deadline) const {
-    const auto due = recording_due();
-    return due && *due < deadline ? *due : deadline;
-}
-
 void Machine::toggle_key_recording() {
-    const auto now = clock_.now();
-    if (key_recording_) {
-        auto recording = std::move(key_recording_);
-        try {
-            const RecordingSummary summary = recording->finish(monitor_.picture(), monitor_.palette(), now);
-            notify("wrote " + recording->path() + " (" + std::to_string(summary.frames) + " frames)", Notice::done);
-        } catch (const RecordingError& error) {
-            notify(std::string("F12: recording not written: ") + error.what(), Notice::failed);
-        }
-        return;
-    }
-    try {
-        key_recording_ = open_recording(next_recording_name(), recording_size_.width, recording_size_.height);
-        // The screen the viewer pressed F12 on stands, whatever mode it is: it is the first frame.
-        text_back_since_.reset();
-        offer_to_recordings(now);
-        if (paused_since_) key_recording_->pause(now);
-        notify("recording " + key_recording_->path() + " (F12 stops)", Notice::done);
-    } catch (const std::exception& error) {  // no free name, or the file cannot be opened
-        notify(std::string("F12: ") + error.what(), Notice::failed);
-    }
+    const auto outcome = recordings_.toggle(clock_.now());
+    notify(outcome.notice, outcome.failed ? Notice::failed : Notice::done);
 }
 
 // Each recording ends on the last screen the program showed: the screen before a return
 // to text mode on the way out (what the snapshot keeps), else the monitor as it stands.
-void Machine::finish_recordings(Clock::time_point end, std::string& recording_error,
-                                std::string& key_recording_error) {
-    if (!recording_ && !key_recording_) return;
-    const bool text_unseen = !monitor_.in_graphics_mode() && last_shown_ && (leaving_ || text_back_since_);
+MonitorRecordings::Errors Machine::finish_recordings(Clock::time_point end) {
+    if (!recordings_.any()) return {};
+    const bool text_unseen =
+        !monitor_.in_graphics_mode() && last_shown_ && (leaving_ || recordings_.text_return_pending());
     const Framebuffer& picture = text_unseen ? *last_shown_ : monitor_.picture();
     const Palette& palette = text_unseen ? last_shown_palette_ : monitor_.palette();
-    const auto finish_one = [&](std::unique_ptr<ScreenRecording>& recording, std::string& error) {
-        if (!recording) return;
-        try {
-            (void)recording->finish(picture, palette, end);
-        } catch (const std::exception& failure) {
-            error = failure.what();
-        }
-        recording.reset();
-    };
-    finish_one(recording_, recording_error);
-    finish_one(key_recording_, key_recording_error);
+    return recordings_.finish(picture, palette, end);
 }
 
 // ---------------------------------------------------------------- the viewer's keys
@@ -327,10 +242,7 @@ void Machine::handle_viewer_keys(const DisplayEvents& events) {
 void Machine::stand_paused() {
     present_if_changed();
     const auto since = clock_.now();
-    paused_since_ = since;
-    for (ScreenRecording* recording : {recording_.get(), key_recording_.get()}) {
-        if (recording != nullptr) recording->pause(since);
-    }
+    recordings_.pause(since);
     for (;;) {
         display_->wait_for_event(wait_fds(), clock_.wait_until(clock_.now() + refresh_interval));
         end_if_signalled();
@@ -340,10 +252,7 @@ void Machine::stand_paused() {
         if (!events.paused) break;
     }
     const auto now = clock_.now();
-    paused_since_.reset();
-    for (ScreenRecording* recording : {recording_.get(), key_recording_.get()}) {
-        if (recording != nullptr) recording->resume(now);
-    }
+    recordings_.resume(now);
     // The pace and the cursor's blink go on from where they stood.
     pace_.hold(now - since);
     started_ += now - since;
@@ -392,7 +301,7 @@ bool Machine::on_check_countdown() {
     // Keys typed into the window are taken at once, not at the next refresh.
     if (sources_.keys_handed_over()) poll_sources();
     service(now);
-    offer_if_due(now);
+    recordings_.offer_if_due(now);
     if (idle(now)) rest_until_next_refresh();
     reset_check_countdown();
     // This check found the queue empty; what arrived now is for the next one.
@@ -411,10 +320,10 @@ bool Machine::idle(Clock::time_point now) {
 void Machine::rest_until_next_refresh() {
     present_if_changed();
     std::fflush(stdout);
-    display_->wait_for_event(wait_fds(), clock_.wait_until(wake_time(next_refresh_)));
+    display_->wait_for_event(wait_fds(), clock_.wait_until(recordings_.wake_time(next_refresh_)));
     const auto now = clock_.now();
     service(now);
-    offer_if_due(now);
+    recordings_.offer_if_due(now);
 }
 
 void Machine::poll_sources() {
@@ -464,8 +373,8 @@ std::optional<Key> Machine::wait_key() {
         }
         present_if_changed();
         std::fflush(stdout);  // what was written before the wait is seen before it
-        display_->wait_for_event(wait_fds(), clock_.wait_until(wake_time(clock_.now() + refresh_interval)));
-        offer_if_due(clock_.now());
+        display_->wait_for_event(wait_fds(), clock_.wait_until(recordings_.wake_time(clock_.now() + refresh_interval)));
+        recordings_.offer_if_due(clock_.now());
     }
     const auto key = keys_.pop();
     // What is already there (the rest of a pipe, keys typed ahead) is for the next check.
@@ -497,49 +406,34 @@ void Machine::write_stderr(std::string_view text) {
 
 // ---------------------------------------------------------------- the end
 
-int Machine::finish(int status) noexcept {
-    if (finished_) return status;
-    finished_ = true;
-    const auto end = clock_.now();
-    std::string snapshot_error;
-    if (settings_.snapshot_path && (monitor_.in_graphics_mode() || last_shown_)) {
-        try {
-            if (monitor_.in_graphics_mode()) {
-                save_png(*settings_.snapshot_path, monitor_.screen(), monitor_.palette());
-            } else {
-                save_png(*settings_.snapshot_path, *last_shown_, last_shown_palette_);
-            }
-        } catch (const std::exception& error) {
-            snapshot_error = error.what();
+EndSequence Machine::end_sequence() {
+    return EndSequence(program_name_, {
+        .write_snapshot = [this] { return write_snapshot(); },
+        .finish_recordings = [this] { return finish_recordings(end_time_); },
+        .restore_display = [this] { display_->restore(); },
+        .restore_terminal = [] { restore_terminal(); },
+        .output_fault = [] { return standard_output_fault(); },
+    });
+}
+
+// The last graphics screen: the one shown now, or the one before text mode came back.
+std::string Machine::write_snapshot() {
+    if (!settings_.snapshot_path || (!monitor_.in_graphics_mode() && !last_shown_)) return "";
+    try {
+        if (monitor_.in_graphics_mode()) {
+            save_png(*settings_.snapshot_path, monitor_.screen(), monitor_.palette());
+        } else {
+            save_png(*settings_.snapshot_path, *last_shown_, last_shown_palette_);
         }
+    } catch (const std::exception& error) {
+        return error.what();
     }
-    std::string recording_error;
-    std::string key_recording_error;
-    finish_recordings(end, recording_error, key_recording_error);
-    display_->restore();
-    restore_terminal();
-    // Output that never arrived fails the run, as a lost result should, but only after the
-    // picture and the terminal were seen to.
-    const std::string output_fault = standard_output_fault();
-    if (!snapshot_error.empty()) {
-        std::fprintf(stderr, "%s: snapshot not written: %s\n", program_name_.c_str(), snapshot_error.c_str());
-        status = 1;
-    }
-    if (!recording_error.empty()) {
-        std::fprintf(stderr, "%s: recording not written: %s\n", program_name_.c_str(), recording_error.c_str());
-        status = 1;
-    }
-    if (!key_recording_error.empty()) {
-        // Like a Print Screen that failed: said, but the run's status is the program's.
-        std::fprintf(stderr, "%s: F12: recording not written: %s\n", program_name_.c_str(),
-                     key_recording_error.c_str());
-    }
-    if (!output_fault.empty()) {
-        std::fprintf(stderr, "%s: standard output: %s\n", program_name_.c_str(), output_fault.c_str());
-        status = status == 0 ? 1 : status;
-    }
-    std::fflush(stderr);
-    return status;
+    return "";
+}
+
+int Machine::finish(int status) noexcept {
+    if (!end_.ran()) end_time_ = clock_.now();
+    return end_.run(status);
 }
 
 void Machine::exit(int status) {

@@ -11,12 +11,13 @@
 #include <string_view>
 #include <vector>
 
-#include "pc/capture/screen_recording.hpp"
+#include "pc/capture/monitor_recordings.hpp"
 #include "pc/host/clock.hpp"
 #include "pc/input/input_source.hpp"
 #include "pc/input/key_queue.hpp"
 #include "pc/input/key_sources.hpp"
 #include "pc/machine/display.hpp"
+#include "pc/machine/end.hpp"
 #include "pc/machine/idle.hpp"
 #include "pc/machine/pace.hpp"
 #include "pc/machine/text_mirror.hpp"
@@ -150,12 +151,11 @@ private:
     void handle(DisplayEvents events);
     void present_if_changed();
     // ---- recordings
-    void offer_to_recordings(Clock::time_point now);
-    void offer_if_due(Clock::time_point now);
-    [[nodiscard]] std::optional<Clock::time_point> recording_due() const;
-    [[nodiscard]] Clock::time_point wake_time(Clock::time_point deadline) const;
     void toggle_key_recording();
-    void finish_recordings(Clock::time_point end, std::string& recording_error, std::string& key_recording_error);
+    [[nodiscard]] MonitorRecordings::Errors finish_recordings(Clock::time_point end);
+    // ---- the end
+    [[nodiscard]] EndSequence end_sequence();
+    [[nodiscard]] std::string write_snapshot();
     // ---- the viewer's keys, and the signals that end the program
     void handle_viewer_keys(const DisplayEvents& events);
     void stand_paused();
@@ -187,18 +187,13 @@ private:
     Monitor monitor_;
     Pace pace_;
     TextMirror mirror_;
+    MonitorRecordings recordings_;  // RETROPC_RECORD's, for the whole run, and F12's
+    EndSequence end_;
+    Clock::time_point end_time_{};  // when the end began: the recordings' last moment
     std::optional<Framebuffer> last_shown_;  // the screen as it was when text mode came back
     Palette last_shown_palette_;
     bool leaving_ = false;                   // back to text mode on the way out: never shown
 
-    // RETROPC_RECORD's recording, for the whole run, and the one F12 starts and stops.
-    PictureSize recording_size_;
-    std::unique_ptr<ScreenRecording> recording_;
-    std::unique_ptr<ScreenRecording> key_recording_;
-    // Text mode came back then; its picture waits a moment before it is recorded, since a
-    // return to text mode on the way out adds no frame.
-    std::optional<Clock::time_point> text_back_since_;
-    std::optional<Clock::time_point> paused_since_;  // the Pause key: the PC stands still
 
     std::int64_t draw_period_ = 1;
     std::int64_t draw_countdown_ = 1;
@@ -211,7 +206,6 @@ private:
     std::int64_t check_countdown_ = 1;
     Clock::time_point next_refresh_{};
     Clock::time_point started_{};
-    bool finished_ = false;
 };
 
 }  // namespace pc

@@ -1,0 +1,53 @@
+#include "pc/machine/end.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace pc {
+
+int EndSequence::run(int status) noexcept {
+    if (ran_) return status;
+    ran_ = true;
+    const std::string snapshot_error = steps_.write_snapshot();
+    const auto recording_errors = steps_.finish_recordings();
+    steps_.restore_display();
+    steps_.restore_terminal();
+    // Output that never arrived fails the run, as a lost result should, but only after the
+    // picture and the terminal were seen to.
+    const std::string output_fault = steps_.output_fault();
+    if (!snapshot_error.empty()) {
+        say("snapshot not written", snapshot_error);
+        status = 1;
+    }
+    if (!recording_errors.whole_run.empty()) {
+        say("recording not written", recording_errors.whole_run);
+        status = 1;
+    }
+    // Like a Print Screen that failed: said, but the run's status is the program's.
+    if (!recording_errors.key.empty()) say("F12: recording not written", recording_errors.key);
+    if (!output_fault.empty()) {
+        say("standard output", output_fault);
+        status = status == 0 ? 1 : status;
+    }
+    std::fflush(errors_);
+    return status;
+}
+
+void EndSequence::say(const std::string& what, const std::string& why) {
+    std::fprintf(errors_, "%s: %s: %s\n", program_name_.c_str(), what.c_str(), why.c_str());
+}
+
+// A write that failed earlier left only the stream's error flag, not its reason.
+std::string standard_output_fault() {
+    errno = 0;
+    const bool flushed = std::fflush(stdout) == 0;
+    if (flushed && !std::ferror(stdout)) return "";
+    if (errno != 0) return std::strerror(errno);
+    if (::fcntl(STDOUT_FILENO, F_GETFD) == -1) return std::strerror(EBADF);
+    return "write error";
+}
+
+}  // namespace pc
