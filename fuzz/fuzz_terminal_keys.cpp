@@ -39,7 +39,7 @@ struct Collected {
 
     void add(const pc::TerminalInput& input) {
         keys.insert(keys.end(), input.keys.begin(), input.keys.end());
-        interrupt = interrupt || input.interrupt;
+        interrupt = interrupt || input.commands.interrupts > 0;
     }
 };
 

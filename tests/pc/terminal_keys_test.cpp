@@ -44,7 +44,7 @@ TEST_P(TerminalSequences, BecomePcKeysAndLeaveNothingPending) {
     TerminalKeyParser parser;
     const TerminalInput input = parser.feed(c.bytes, t0);
     EXPECT_EQ(describe(input.keys), describe(c.keys)) << c.terminal;
-    EXPECT_FALSE(input.interrupt);
+    EXPECT_EQ(input.commands.interrupts, 0);
     EXPECT_FALSE(parser.pending()) << c.terminal;
 }
 
@@ -115,23 +115,23 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TerminalKeyParser, CtrlCIsAnInterruptNotAKey) {
     TerminalKeyParser parser;
     const TerminalInput input = parser.feed("a\x03", t0);
-    EXPECT_TRUE(input.interrupt);
+    EXPECT_EQ(input.commands.interrupts, 1);
     EXPECT_EQ(describe(input.keys), describe({ch('a')}));
 }
 
 TEST(TerminalKeyParser, F12InEachOfItsFormsIsTheRecordingKeyNotAPcKey) {
     TerminalKeyParser parser;
     const TerminalInput input = parser.feed("\x1b[24~a\x1b[24;5~\x1b[24$\x1b[23~", t0);
-    EXPECT_EQ(input.recording_toggles, 3);
+    EXPECT_EQ(input.commands.recording_toggles, 3);
     EXPECT_EQ(describe(input.keys), describe({ch('a')}));
-    EXPECT_EQ(parser.feed("\x1b[200~\x1b[24~\x1b[201~", t0).recording_toggles, 0);  // pasted: text
+    EXPECT_EQ(parser.feed("\x1b[200~\x1b[24~\x1b[201~", t0).commands.recording_toggles, 0);  // pasted: text
 }
 
 TEST(TerminalKeyParser, CtrlZAsksToStopAndIsNotAKey) {
     TerminalKeyParser parser;
     const TerminalInput input = parser.feed("\x1a" "b", t0);
     EXPECT_TRUE(input.suspend);
-    EXPECT_FALSE(input.interrupt);
+    EXPECT_EQ(input.commands.interrupts, 0);
     EXPECT_EQ(describe(input.keys), describe({ch('b')}));
     EXPECT_FALSE(parser.feed("\x1b[200~\x1a\x1b[201~", t0).suspend);  // pasted, it is a character
 }

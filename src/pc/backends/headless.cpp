@@ -12,7 +12,6 @@ public:
     void show_mode(const MonitorMode&) override {}
     void present(const Monitor&) override {}
     [[nodiscard]] bool seen() const override { return false; }
-    DisplayEvents poll() override { return {}; }
     void wait_for_event(std::span<const int> input_fds, Clock::time_point deadline) override {
         wait_readable(input_fds, deadline);
     }

@@ -35,18 +35,13 @@ ssize_t read_available(int fd, std::array<char, read_chunk>& buffer) {
     }
 }
 
-PollResult result_of(const TerminalInput& input) {
-    if (input.interrupt) return PollResult::interrupt;
-    return input.recording_toggles % 2 != 0 ? PollResult::toggle_recording : PollResult::keys_as_available;
-}
-
 class ScriptSource final : public InputSource {
 public:
     explicit ScriptSource(std::vector<ScriptItem> items) : items_(std::move(items)) {}
 
     void start(KeyQueue& keys) override { release(keys); }
 
-    PollResult poll(KeyQueue&) override { return PollResult::keys_as_available; }
+    ViewerCommands poll(KeyQueue&) override { return {}; }
     [[nodiscard]] int wait_fd() const override { return -1; }
     [[nodiscard]] bool ended() const override { return next_ == items_.size() && wait_left_ == 0; }
 
@@ -87,13 +82,13 @@ class StreamSource final : public InputSource {
 public:
     explicit StreamSource(int fd) : fd_(fd) {}
 
-    PollResult poll(KeyQueue& keys) override {
-        if (ended_) return PollResult::keys_as_available;
+    ViewerCommands poll(KeyQueue& keys) override {
+        if (ended_) return {};
         std::array<char, read_chunk> buffer{};
         const ssize_t count = read_available(fd_, buffer);
         if (count == 0) ended_ = true;
         for (ssize_t i = 0; i < count; ++i) type_byte(static_cast<unsigned char>(buffer[i]), keys);
-        return PollResult::keys_as_available;
+        return {};
     }
     [[nodiscard]] int wait_fd() const override { return ended_ ? -1 : fd_; }
     [[nodiscard]] bool ended() const override { return ended_; }
@@ -115,8 +110,8 @@ class TerminalSource final : public InputSource {
 public:
     explicit TerminalSource(int fd) : fd_(fd) { enter_raw_mode(fd); }
 
-    PollResult poll(KeyQueue& keys) override {
-        if (ended_) return PollResult::keys_as_available;
+    ViewerCommands poll(KeyQueue& keys) override {
+        if (ended_) return {};
         std::array<char, read_chunk> buffer{};
         const ssize_t count = read_available(fd_, buffer);
         if (count == 0) ended_ = true;
@@ -128,7 +123,7 @@ public:
         // Raw mode turned the terminal's own Ctrl+Z off: stop the job as it would have, through
         // the handler that hands the terminal back; continuing puts raw mode back.
         if (input.suspend) ::kill(0, SIGTSTP);
-        return result_of(input);
+        return input.commands;
     }
     [[nodiscard]] int wait_fd() const override { return ended_ ? -1 : fd_; }
     [[nodiscard]] bool ended() const override { return ended_; }
@@ -143,17 +138,16 @@ class TypedSource final : public InputSource {
 public:
     explicit TypedSource(std::string bytes) : bytes_(std::move(bytes)) {}
 
-    PollResult poll(KeyQueue& keys) override {
-        if (bytes_.empty()) return PollResult::keys_as_available;
+    ViewerCommands poll(KeyQueue& keys) override {
+        if (bytes_.empty()) return {};
         TerminalKeyParser parser;
         TerminalInput input = parser.feed(bytes_, std::chrono::steady_clock::now());
         const TerminalInput rest = parser.flush();
         bytes_.clear();
         for (const Key& key : input.keys) keys.push(key);
         for (const Key& key : rest.keys) keys.push(key);
-        input.interrupt = input.interrupt || rest.interrupt;
-        input.recording_toggles += rest.recording_toggles;
-        return result_of(input);
+        input.commands += rest.commands;
+        return input.commands;
     }
     [[nodiscard]] int wait_fd() const override { return -1; }
     [[nodiscard]] bool ended() const override { return bytes_.empty(); }
@@ -165,9 +159,8 @@ private:
 class DisplayKeys final : public InputSource {
 public:
     explicit DisplayKeys(KeyHandover& display) : display_(display) {}
-    PollResult poll(KeyQueue& keys) override {
-        display_.take_keys(keys);
-        return PollResult::keys_as_available;
+    ViewerCommands poll(KeyQueue& keys) override {
+        return display_.take(keys);
     }
     [[nodiscard]] int wait_fd() const override { return display_.keys_fd(); }
     [[nodiscard]] bool ended() const override { return false; }
@@ -179,7 +172,7 @@ private:
 
 class NoSource final : public InputSource {
 public:
-    PollResult poll(KeyQueue&) override { return PollResult::keys_as_available; }
+    ViewerCommands poll(KeyQueue&) override { return {}; }
     [[nodiscard]] int wait_fd() const override { return -1; }
     [[nodiscard]] bool ended() const override { return true; }
 };

@@ -10,20 +10,18 @@
 
 #include "pc/input/key_queue.hpp"
 #include "pc/input/key_script.hpp"
+#include "pc/input/viewer_commands.hpp"
 
 namespace pc {
-
-// Besides the keys: Ctrl+C typed at a terminal (interrupt), or F12, the viewer's key that
-// starts and stops a recording (toggle_recording).
-enum class PollResult { keys_as_available, interrupt, toggle_recording };
 
 class InputSource {
 public:
     virtual ~InputSource() = default;
     // The machine is ready: keys there from the start (a script's first keys) are queued.
     virtual void start(KeyQueue& /*keys*/) {}
-    // Moves what is available now into the queue; never waits.
-    virtual PollResult poll(KeyQueue& keys) = 0;
+    // Moves the keys available now into the queue, and hands over the viewer's commands
+    // that came with them; never waits.
+    virtual ViewerCommands poll(KeyQueue& keys) = 0;
     // A descriptor to wait on for more input, or -1.
     [[nodiscard]] virtual int wait_fd() const = 0;
     // No key will ever come from this source again.
@@ -41,21 +39,22 @@ public:
     virtual void on_waiting_read(KeyQueue& /*keys*/) {}
 };
 
-// What a display hands its own keys over through (a window's thread, the page's
-// callbacks), for the source below.
+// What a display hands its own keys and the viewer's commands over through (a window's
+// thread, the page's callbacks), for the source below.
 class KeyHandover {
 public:
     virtual ~KeyHandover() = default;
-    // The keys typed into the display since the last call, into the queue.
-    virtual void take_keys(KeyQueue& keys) = 0;
+    // The keys typed into the display since the last call, into the queue, and the
+    // commands given there (Print Screen, F12, Pause, closing it).
+    virtual ViewerCommands take(KeyQueue& keys) = 0;
     // Readable when keys were handed over, or -1.
     [[nodiscard]] virtual int keys_fd() const { return -1; }
     // Keys were handed over, known without a system call.
     [[nodiscard]] virtual bool keys_waiting() const { return false; }
 };
 
-// The keys typed into a display, as a source like the terminal or a script. A display
-// can always be typed into while it stands, so this input never ends.
+// The keys typed into a display and its viewer's commands, as a source like the terminal
+// or a script. A display can always be typed into while it stands, so this input never ends.
 [[nodiscard]] std::unique_ptr<InputSource> make_display_keys(KeyHandover& display);
 
 [[nodiscard]] std::unique_ptr<InputSource> make_script_source(std::vector<ScriptItem> items);

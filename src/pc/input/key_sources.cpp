@@ -9,24 +9,14 @@ KeySources::KeySources(std::unique_ptr<InputSource> typed_ahead, std::vector<std
 
 void KeySources::start(KeyQueue& keys) { typed_ahead_->start(keys); }
 
-namespace {
-
-// An interrupt outweighs the rest.
-PollResult combined(PollResult a, PollResult b) {
-    if (a == PollResult::interrupt || b == PollResult::interrupt) return PollResult::interrupt;
-    return a == PollResult::keys_as_available ? b : a;
-}
-
-}  // namespace
-
-PollResult KeySources::poll(KeyQueue& keys) {
-    PollResult result = typed_ahead_->poll(keys);
+ViewerCommands KeySources::poll(KeyQueue& keys) {
+    ViewerCommands commands = typed_ahead_->poll(keys);
     const bool typed_ahead_done = typed_ahead_->ended();
     if (typed_ahead_done) {
         while (auto key = held_.pop()) keys.push(*key);
     }
-    for (const auto& person : people_) result = combined(result, person->poll(typed_ahead_done ? keys : held_));
-    return result;
+    for (const auto& person : people_) commands += person->poll(typed_ahead_done ? keys : held_);
+    return commands;
 }
 
 std::vector<int> KeySources::wait_fds() const {

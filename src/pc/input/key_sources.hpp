@@ -19,9 +19,9 @@ public:
     KeySources(std::unique_ptr<InputSource> typed_ahead, std::vector<std::unique_ptr<InputSource>> people);
 
     void start(KeyQueue& keys);
-    // Moves what is available now into the queue; never waits. Ctrl+C at a terminal is an
-    // interrupt; F12 there toggles the recording.
-    PollResult poll(KeyQueue& keys);
+    // Moves what is available now into the queue; never waits. The viewer's commands that
+    // came with the keys, from every source together.
+    ViewerCommands poll(KeyQueue& keys);
     // The descriptors a wait should wake for.
     [[nodiscard]] std::vector<int> wait_fds() const;
     // No key will ever come again.

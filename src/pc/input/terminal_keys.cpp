@@ -293,7 +293,11 @@ void TerminalKeyParser::parse(TerminalInput& out, bool at_pause) {
         }
         const auto byte = static_cast<unsigned char>(pending_[i]);
         if (byte == 0x03 || byte == 0x1A) {
-            (byte == 0x03 ? out.interrupt : out.suspend) = true;
+            if (byte == 0x03) {
+                ++out.commands.interrupts;
+            } else {
+                out.suspend = true;
+            }
             ++i;
             continue;
         }
@@ -311,7 +315,7 @@ void TerminalKeyParser::parse(TerminalInput& out, bool at_pause) {
             continue;
         }
         if (sequence.key) out.keys.push_back(*sequence.key);
-        if (sequence.toggles_recording) ++out.recording_toggles;
+        if (sequence.toggles_recording) ++out.commands.recording_toggles;
         if (sequence.starts_paste) {
             in_paste_ = true;
             paste_after_cr_ = false;

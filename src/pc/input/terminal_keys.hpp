@@ -11,14 +11,14 @@
 #include <vector>
 
 #include "pc/input/key.hpp"
+#include "pc/input/viewer_commands.hpp"
 
 namespace pc {
 
 struct TerminalInput {
     std::vector<Key> keys;
-    bool interrupt = false;  // Ctrl+C was typed
-    bool suspend = false;    // Ctrl+Z was typed: the job stops, as it would in cooked mode
-    int recording_toggles = 0;  // F12 was typed: the viewer's key, never a PC key
+    ViewerCommands commands;  // Ctrl+C (an interrupt), F12 (the viewer's key, never a PC key)
+    bool suspend = false;     // Ctrl+Z was typed: the job stops, as it would in cooked mode
 };
 
 class TerminalKeyParser {

@@ -17,13 +17,6 @@ namespace pc {
 
 inline constexpr auto notice_time = std::chrono::seconds(2);
 
-struct DisplayEvents {
-    bool quit = false;      // the user closed the display: the program ends, status 0
-    int print_screens = 0;  // Print Screen presses: each writes a snapshot
-    int recording_toggles = 0;  // F12 presses: each starts or stops a recording
-    bool paused = false;    // Pause was pressed and no key since: the PC stands still
-};
-
 class Display {
 public:
     virtual ~Display() = default;
@@ -41,8 +34,10 @@ public:
     // for `notice_time`; false when the display has no place for it, and the machine then
     // writes it on standard error.
     virtual bool show_notice(const std::string& /*text*/) { return false; }
-    // Platform events (closing, Print Screen, F12, Pause); never waits.
-    virtual DisplayEvents poll() = 0;
+    // The display's own upkeep at each refresh (a resize redrawn, a notice gone, the page
+    // given the thread a moment); never waits. Its keys and the viewer's commands come
+    // through its keyboard().
+    virtual void refresh() {}
     // Sleeps until the display has an event, one of `input_fds` is readable, or the
     // deadline passes.
     virtual void wait_for_event(std::span<const int> input_fds, Clock::time_point deadline) = 0;

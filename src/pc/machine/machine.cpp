@@ -230,10 +230,14 @@ MonitorRecordings::Errors Machine::finish_recordings(Clock::time_point end) {
 
 // ---------------------------------------------------------------- the viewer's keys
 
-void Machine::handle_viewer_keys(const DisplayEvents& events) {
-    for (int i = 0; i < events.print_screens; ++i) write_print_screen();
-    for (int i = 0; i < events.recording_toggles; ++i) toggle_key_recording();
-    if (events.quit) exit(0);
+// Ctrl+C at a terminal ends the program as its own Ctrl+C would; closing the display ends
+// it with status 0. A Pause is stood by the poll that took it.
+void Machine::obey(const ViewerCommands& commands) {
+    if (commands.interrupts > 0) exit(130);
+    for (int i = 0; i < commands.print_screens; ++i) write_print_screen();
+    for (int i = 0; i < commands.recording_toggles; ++i) toggle_key_recording();
+    if (commands.quits > 0) exit(0);
+    pauses_standing_ = std::max(pauses_standing_ + commands.pauses - commands.resumes, 0);
 }
 
 // The Pause key: the PC stands still, the picture and the recordings' clocks with it,
@@ -246,10 +250,9 @@ void Machine::stand_paused() {
     for (;;) {
         display_->wait_for_event(wait_fds(), clock_.wait_until(clock_.now() + refresh_interval));
         end_if_signalled();
+        display_->refresh();
         take_keys_from_sources();
-        const DisplayEvents events = display_->poll();
-        handle_viewer_keys(events);
-        if (!events.paused) break;
+        if (pauses_standing_ == 0) break;
     }
     const auto now = clock_.now();
     recordings_.resume(now);
@@ -328,22 +331,13 @@ void Machine::rest_until_next_refresh() {
 
 void Machine::poll_sources() {
     end_if_signalled();
+    display_->refresh();
     take_keys_from_sources();
-    handle(display_->poll());
+    if (pauses_standing_ > 0) stand_paused();
 }
 
-// The keys there now into the queue; Ctrl+C at a terminal ends the program, F12 there
-// starts or stops a recording.
-void Machine::take_keys_from_sources() {
-    const PollResult result = sources_.poll(keys_);
-    if (result == PollResult::interrupt) exit(130);
-    if (result == PollResult::toggle_recording) toggle_key_recording();
-}
-
-void Machine::handle(DisplayEvents events) {
-    handle_viewer_keys(events);
-    if (events.paused) stand_paused();
-}
+// The keys there now into the queue, and the viewer's commands that came with them.
+void Machine::take_keys_from_sources() { obey(sources_.poll(keys_)); }
 
 void Machine::write_print_screen() {
     if (!monitor_.in_graphics_mode()) {

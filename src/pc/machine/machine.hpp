@@ -148,7 +148,6 @@ private:
     void service(Clock::time_point now);
     void poll_sources();
     void take_keys_from_sources();
-    void handle(DisplayEvents events);
     void present_if_changed();
     // ---- recordings
     void toggle_key_recording();
@@ -157,7 +156,7 @@ private:
     [[nodiscard]] EndSequence end_sequence();
     [[nodiscard]] std::string write_snapshot();
     // ---- the viewer's keys, and the signals that end the program
-    void handle_viewer_keys(const DisplayEvents& events);
+    void obey(const ViewerCommands& commands);
     void stand_paused();
     enum class Notice { done, failed };
     void notify(const std::string& text, Notice kind);
@@ -193,6 +192,7 @@ private:
     std::optional<Framebuffer> last_shown_;  // the screen as it was when text mode came back
     Palette last_shown_palette_;
     bool leaving_ = false;                   // back to text mode on the way out: never shown
+    int pauses_standing_ = 0;                // Pause pressed, not yet ended by a key: the PC stands still
 
 
     std::int64_t draw_period_ = 1;

@@ -71,10 +71,7 @@ public:
 
     [[nodiscard]] std::unique_ptr<InputSource> keyboard() override { return make_display_keys(*this); }
 
-    DisplayEvents poll() override {
-        retropc_browser_yield(yield_gap_ms);
-        return {.quit = retropc_browser_stop_asked() != 0, .print_screens = 0};
-    }
+    void refresh() override { retropc_browser_yield(yield_gap_ms); }
 
     void wait_for_event(std::span<const int> /*input_fds*/, Clock::time_point deadline) override {
         // The page has no descriptors to wait on: its keys come through the canvas.
@@ -93,10 +90,11 @@ public:
         retropc_browser_stop();
     }
 
-    // Keys typed since the last call.
-    void take_keys(KeyQueue& keys) override {
+    // Keys typed since the last call; Start or a new program on the page ends this one.
+    ViewerCommands take(KeyQueue& keys) override {
         for (const Key key : typed_) keys.push(key);
         typed_.clear();
+        return {.quits = retropc_browser_stop_asked() != 0 ? 1 : 0};
     }
 
     // The picture on the canvas as an indexed PNG, handed to the page.

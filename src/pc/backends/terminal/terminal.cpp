@@ -175,7 +175,7 @@ public:
     // Keys typed while the terminal was being asked: they were typed first.
     [[nodiscard]] std::unique_ptr<InputSource> keyboard() override { return make_typed_source(std::move(typed_)); }
 
-    DisplayEvents poll() override {
+    void refresh() override {
         if (continued != 0) {
             continued = 0;
             if (in_graphics_) {
@@ -197,7 +197,6 @@ public:
             if (in_graphics_) redraw_all();
         }
         send_if_due(now);
-        return {};
     }
 
     void wait_for_event(std::span<const int> input_fds, Clock::time_point deadline) override {

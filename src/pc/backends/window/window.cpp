@@ -22,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "pc/backends/window/window_keys.hpp"
@@ -63,10 +64,7 @@ struct Mailbox {
     std::uint64_t opens_answered = 0;
     std::string open_error;
     std::vector<Key> keys;
-    int print_screens = 0;
-    int recording_toggles = 0;
-    bool paused = false;  // Pause pressed, and no key since
-    bool quit = false;
+    ViewerCommands commands;
     bool signalled = false;  // a byte is in the pipe the program waits on
     // Set with the keys, read by the program's key checks without taking the lock.
     std::atomic<bool> keys_waiting{false};
@@ -87,13 +85,8 @@ struct Requests {
 // Platform input of one batch of SDL events, handed to the program together.
 struct Input {
     std::vector<Key> keys;
-    int print_screens = 0;
-    int recording_toggles = 0;
-    bool pause_changed = false;
-    bool quit = false;
-    [[nodiscard]] bool empty() const {
-        return keys.empty() && print_screens == 0 && recording_toggles == 0 && !pause_changed && !quit;
-    }
+    ViewerCommands commands;
+    [[nodiscard]] bool empty() const { return keys.empty() && commands == ViewerCommands{}; }
 };
 
 // ---------------------------------------------------------------- the SDL side
@@ -391,35 +384,21 @@ public:
         return true;
     }
 
-    DisplayEvents poll() override {
-        std::lock_guard lock(mailbox_.mutex);
-        DisplayEvents events{.quit = mailbox_.quit,
-                             .print_screens = mailbox_.print_screens,
-                             .recording_toggles = mailbox_.recording_toggles,
-                             .paused = mailbox_.paused};
-        mailbox_.print_screens = 0;
-        mailbox_.recording_toggles = 0;
-        drain_signal_locked();
-        return events;
-    }
-
-    // Keys typed into the window since the last call.
-    void take_keys(KeyQueue& keys) override {
+    // Keys typed into the window since the last call, and the viewer's commands.
+    ViewerCommands take(KeyQueue& keys) override {
         std::lock_guard lock(mailbox_.mutex);
         for (const Key key : mailbox_.keys) keys.push(key);
         mailbox_.keys.clear();
         mailbox_.keys_waiting.store(false, std::memory_order_relaxed);
         drain_signal_locked();
+        return std::exchange(mailbox_.commands, {});
     }
     [[nodiscard]] bool keys_waiting() const override { return mailbox_.keys_waiting.load(std::memory_order_relaxed); }
     [[nodiscard]] int keys_fd() const override { return signal_read_; }
 
+    // The window's pipe is among the sources' descriptors: its keys are one of them.
     void wait_for_event(std::span<const int> input_fds, Clock::time_point deadline) override {
-        std::array<int, 8> fds{};
-        fds[0] = signal_read_;
-        const std::size_t count = std::min(input_fds.size(), fds.size() - 1);
-        std::copy_n(input_fds.begin(), count, fds.begin() + 1);
-        wait_readable(std::span<const int>(fds.data(), count + 1), deadline);
+        wait_readable(input_fds, deadline);
     }
 
     void restore() noexcept override {
@@ -560,10 +539,10 @@ private:
         }
         switch (event.type) {
             case SDL_QUIT:
-                input.quit = true;
+                ++input.commands.quits;
                 break;
             case SDL_WINDOWEVENT:
-                if (event.window.event == SDL_WINDOWEVENT_CLOSE) input.quit = true;
+                if (event.window.event == SDL_WINDOWEVENT_CLOSE) ++input.commands.quits;
                 if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
                     event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     redraw = true;
@@ -603,15 +582,15 @@ private:
                 redraw = true;
                 break;
             case KeyDownAction::print_screen:
-                if (key.repeat == 0) ++input.print_screens;
+                if (key.repeat == 0) ++input.commands.print_screens;
                 break;
             case KeyDownAction::toggle_recording:
-                if (key.repeat == 0) ++input.recording_toggles;
+                if (key.repeat == 0) ++input.commands.recording_toggles;
                 break;
             case KeyDownAction::pause:
                 if (key.repeat == 0 && !paused_) {
                     paused_ = true;
-                    input.pause_changed = true;
+                    ++input.commands.pauses;
                 }
                 break;
             case KeyDownAction::ignored:
@@ -628,7 +607,7 @@ private:
 
     void end_pause(Input& input) {
         paused_ = false;
-        input.pause_changed = true;
+        ++input.commands.resumes;
     }
 
     // Hands input to the program and wakes it if it sleeps in wait_for_event.
@@ -636,10 +615,7 @@ private:
         std::lock_guard lock(mailbox_.mutex);
         mailbox_.keys.insert(mailbox_.keys.end(), input.keys.begin(), input.keys.end());
         if (!input.keys.empty()) mailbox_.keys_waiting.store(true, std::memory_order_relaxed);
-        mailbox_.print_screens += input.print_screens;
-        mailbox_.recording_toggles += input.recording_toggles;
-        if (input.pause_changed) mailbox_.paused = paused_;
-        mailbox_.quit = mailbox_.quit || input.quit;
+        mailbox_.commands += input.commands;
         if (!mailbox_.signalled) {
             const char byte = 1;
             if (::write(signal_write_, &byte, 1) == 1) mailbox_.signalled = true;
