@@ -3,9 +3,6 @@
 // medians (target at most 1.05); then the size of a 30-second recording at
 // RETROPC_SPEED=6000. Not a test; the programs are run as a user runs them.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "run_program.hpp"
 #include "timed_reporter.hpp"
 
 namespace {
@@ -26,26 +24,13 @@ using Clock = std::chrono::steady_clock;
 
 // trivora from the program folder with these settings added; the seconds it took.
 double run_trivora(const std::map<std::string, std::string>& settings) {
-    std::vector<std::string> entries{"PATH=/usr/bin:/bin", "RETROPC_DISPLAY=headless"};
-    for (const auto& [name, value] : settings) entries.push_back(name + "=" + value);
-    std::vector<char*> envp;
-    for (auto& entry : entries) envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    std::string program = std::string(RETROPC_BIN_DIR) + "/trivora";
-    char* argv[] = {program.data(), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    test_support::ProgramRun run = test_support::program_run("trivora", settings);
+    run.standard_input.reset();
+    run.timeout = std::chrono::seconds(600);
     const auto started = Clock::now();
-    pid_t child = -1;
-    const int failed = posix_spawn(&child, program.c_str(), &actions, nullptr, argv, envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (failed != 0) throw std::runtime_error("cannot start " + program);
-    int status = 0;
-    ::waitpid(child, &status, 0);
+    const test_support::Ended ended = test_support::run_program(run);
     const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error("trivora failed");
+    if (ended.exit_status != 0) throw std::runtime_error("trivora failed: " + ended.standard_error);
     return seconds;
 }
 

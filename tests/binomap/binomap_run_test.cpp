@@ -13,7 +13,7 @@
 
 namespace {
 
-using test_support::Outcome;
+using test_support::Ended;
 
 constexpr int vga_width = 640;
 constexpr int vga_height = 480;
@@ -22,7 +22,7 @@ constexpr std::size_t every_cell = 11026;
 class Binomap : public testing::Test {
 protected:
     // Standard input from `input` (nullopt: none at all), run in `folder`.
-    Outcome run(std::optional<std::string> input, std::map<std::string, std::string> environment = {},
+    Ended run(std::optional<std::string> input, std::map<std::string, std::string> environment = {},
                 const std::string& folder = test_support::program_folder()) {
         test_support::ProgramRun program;
         program.program = test_support::program_folder() + "/binomap";
@@ -82,7 +82,7 @@ class Pictures : public Binomap, public testing::WithParamInterface<PictureCase>
 
 TEST_P(Pictures, WholeTriangleForTheModulusTyped) {
     const PictureCase& c = GetParam();
-    const Outcome outcome = run(c.input);
+    const Ended outcome = run(c.input);
     ASSERT_FALSE(outcome.timed_out);
     EXPECT_EQ(outcome.exit_status, 0);
     EXPECT_EQ(outcome.standard_output, "Enter modulous\n");
@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(Moduli, Pictures,
                          [](const testing::TestParamInfo<PictureCase>& param_info) { return param_info.param.name; });
 
 TEST_F(Binomap, TwoColourDrawsExactly2110PixelsInColourOne) {
-    const Outcome outcome = run("2\n");
+    const Ended outcome = run("2\n");
     ASSERT_EQ(outcome.exit_status, 0);
     const pc::Framebuffer screen = picture();
     std::size_t lit = 0;
@@ -112,7 +112,7 @@ TEST_F(Binomap, TwoColourDrawsExactly2110PixelsInColourOne) {
 }
 
 TEST_F(Binomap, AKeyTypedAheadEndsTheRunBeforeTheFirstCell) {
-    const Outcome outcome = run("5\nx");
+    const Ended outcome = run("5\nx");
     ASSERT_FALSE(outcome.timed_out);
     EXPECT_EQ(outcome.exit_status, 0);
     EXPECT_EQ(outcome.standard_output, "Enter modulous\n");
@@ -121,7 +121,7 @@ TEST_F(Binomap, AKeyTypedAheadEndsTheRunBeforeTheFirstCell) {
 
 TEST_F(Binomap, AKeyDuringTheSweepLeavesTheCellsBeforeIt) {
     // The key comes after 100 empty checks, so the 101st check finds it.
-    const Outcome outcome = run(std::nullopt, {{"RETROPC_KEYS", "5<Enter><wait:100>x"}});
+    const Ended outcome = run(std::nullopt, {{"RETROPC_KEYS", "5<Enter><wait:100>x"}});
     ASSERT_FALSE(outcome.timed_out);
     EXPECT_EQ(outcome.exit_status, 0);
     EXPECT_EQ(outcome.standard_output, "Enter modulous\n");
@@ -132,7 +132,7 @@ TEST_F(Binomap, AKeyDuringTheSweepLeavesTheCellsBeforeIt) {
 
 TEST_F(Binomap, MissingDriverFileIsReportedAndEndsWithStatusOne) {
     const test_support::TemporaryFolder empty;
-    const Outcome outcome = run("", {}, empty.path());
+    const Ended outcome = run("", {}, empty.path());
     ASSERT_FALSE(outcome.timed_out);
     EXPECT_EQ(outcome.exit_status, 1);
     EXPECT_EQ(outcome.standard_output, "Graphics error: Device driver file not found (EGAVGA.BGI)\nPress any key to halt:");
@@ -140,7 +140,7 @@ TEST_F(Binomap, MissingDriverFileIsReportedAndEndsWithStatusOne) {
 }
 
 TEST_F(Binomap, NoRecognisedAdapterIsReported) {
-    const Outcome outcome = run("x", {{"RETROPC_ADAPTER", "none"}});
+    const Ended outcome = run("x", {{"RETROPC_ADAPTER", "none"}});
     EXPECT_EQ(outcome.exit_status, 1);
     EXPECT_EQ(outcome.standard_output, "Graphics error: Graphics hardware not detected\nPress any key to halt:");
 }
@@ -148,7 +148,7 @@ TEST_F(Binomap, NoRecognisedAdapterIsReported) {
 TEST_F(Binomap, MalformedSettingsAreOneLineAndStatusTwo) {
     for (const auto& [name, value] : std::map<std::string, std::string>{
              {"RETROPC_ADAPTER", "vga2"}, {"RETROPC_KEYS", "5<Bogus>"}, {"RETROPC_DISPLAY", "paper"}}) {
-        const Outcome outcome = run("5\n", {{name, value}});
+        const Ended outcome = run("5\n", {{name, value}});
         EXPECT_EQ(outcome.exit_status, 2) << name;
         EXPECT_EQ(outcome.standard_output, "") << name;
         ASSERT_FALSE(outcome.standard_error.empty()) << name;
@@ -183,7 +183,7 @@ TEST_F(Binomap, HugeAndBinaryModulusInputEndsNormally) {
         {"a megabyte of noise", noise, pc::Framebuffer(vga_width, vga_height)},
     };
     for (const auto& c : cases) {
-        const Outcome outcome = run(c.input);
+        const Ended outcome = run(c.input);
         ASSERT_FALSE(outcome.timed_out) << c.what;
         EXPECT_EQ(outcome.exit_status, 0) << c.what << ": " << outcome.standard_error;
         EXPECT_EQ(outcome.standard_output, "Enter modulous\n") << c.what;

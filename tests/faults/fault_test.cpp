@@ -14,22 +14,21 @@
 #include <fstream>
 #include <thread>
 
-#include "fault_run.hpp"
 #include "run_program.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using faults::Stream;
+using test_support::Child;
+using test_support::Ended;
+using test_support::ProgramRun;
+using test_support::Stream;
 
 const std::string sweep_keys = "7<Enter>x";  // modulus 7, then any key ends it
 
-faults::Run binomap(std::map<std::string, std::string> environment = {}) {
-    faults::Run run;
-    run.program = "binomap";
-    run.environment = std::move(environment);
-    return run;
+ProgramRun binomap(std::map<std::string, std::string> environment = {}) {
+    return test_support::program_run("binomap", std::move(environment));
 }
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
@@ -72,7 +71,7 @@ private:
     bool mounted_ = false;
 };
 
-void expect_snapshot_refused(const faults::Ended& ended, const std::string& path) {
+void expect_snapshot_refused(const Ended& ended, const std::string& path) {
     EXPECT_FALSE(ended.signalled);
     EXPECT_EQ(ended.exit_status, 1) << ended.standard_error;
     EXPECT_TRUE(contains(ended.standard_error, "binomap: snapshot not written: cannot write " + path))
@@ -82,7 +81,7 @@ void expect_snapshot_refused(const faults::Ended& ended, const std::string& path
 TEST(SnapshotFault, AMissingFolderIsAClearErrorAndLeavesNothing) {
     test_support::TemporaryFolder scratch;
     const std::string path = scratch.file("missing/shot.png");
-    const auto ended = faults::run(binomap({{"RETROPC_KEYS", sweep_keys}, {"RETROPC_SNAPSHOT", path}}));
+    const auto ended = test_support::run_program(binomap({{"RETROPC_KEYS", sweep_keys}, {"RETROPC_SNAPSHOT", path}}));
     expect_snapshot_refused(ended, path);
     EXPECT_TRUE(contains(ended.standard_error, "No such file or directory"));
     EXPECT_TRUE(fs::is_empty(scratch.path()));
@@ -92,7 +91,7 @@ TEST(SnapshotFault, AFileWhereTheFolderShouldBeIsAClearError) {
     test_support::TemporaryFolder scratch;
     std::ofstream(scratch.file("plain")) << "x";
     const std::string path = scratch.file("plain/shot.png");
-    const auto ended = faults::run(binomap({{"RETROPC_KEYS", sweep_keys}, {"RETROPC_SNAPSHOT", path}}));
+    const auto ended = test_support::run_program(binomap({{"RETROPC_KEYS", sweep_keys}, {"RETROPC_SNAPSHOT", path}}));
     expect_snapshot_refused(ended, path);
     EXPECT_TRUE(contains(ended.standard_error, "Not a directory"));
 }
@@ -102,7 +101,7 @@ TEST(SnapshotFault, AReadOnlyFolderIsAClearErrorAndLeavesNothing) {
     test_support::TemporaryFolder scratch;
     ASSERT_EQ(::chmod(scratch.path().c_str(), 0555), 0);
     const std::string path = scratch.file("shot.png");
-    const auto ended = faults::run(binomap({{"RETROPC_KEYS", sweep_keys}, {"RETROPC_SNAPSHOT", path}}));
+    const auto ended = test_support::run_program(binomap({{"RETROPC_KEYS", sweep_keys}, {"RETROPC_SNAPSHOT", path}}));
     ::chmod(scratch.path().c_str(), 0755);
     expect_snapshot_refused(ended, path);
     EXPECT_TRUE(contains(ended.standard_error, "Permission denied"));
@@ -113,14 +112,14 @@ TEST(SnapshotFault, AFullDiskLeavesNoHalfWrittenPicture) {
     FullFolder full;
     if (!full.mounted()) GTEST_SKIP() << "cannot mount a small tmpfs here";
     const std::string path = full.path() + "/shot.png";
-    const auto ended = faults::run(binomap({{"RETROPC_KEYS", sweep_keys}, {"RETROPC_SNAPSHOT", path}}));
+    const auto ended = test_support::run_program(binomap({{"RETROPC_KEYS", sweep_keys}, {"RETROPC_SNAPSHOT", path}}));
     expect_snapshot_refused(ended, path);
     EXPECT_TRUE(contains(ended.standard_error, "No space left on device"));
     EXPECT_EQ(files_with(full.path(), ""), std::vector<std::string>{"filler"});
 }
 
 TEST(SnapshotFault, AFullDeviceIsAClearError) {
-    const auto ended = faults::run(binomap({{"RETROPC_KEYS", sweep_keys}, {"RETROPC_SNAPSHOT", "/dev/full"}}));
+    const auto ended = test_support::run_program(binomap({{"RETROPC_KEYS", sweep_keys}, {"RETROPC_SNAPSHOT", "/dev/full"}}));
     expect_snapshot_refused(ended, "/dev/full");
     EXPECT_TRUE(contains(ended.standard_error, "No space left on device"));
 }
@@ -128,7 +127,7 @@ TEST(SnapshotFault, AFullDeviceIsAClearError) {
 TEST(SnapshotFault, TheTerminalIsHandedBackBeforeTheError) {
     test_support::TemporaryFolder scratch;
     auto run = binomap({{"RETROPC_SNAPSHOT", scratch.file("missing/shot.png")}});
-    faults::PtyProgram program(run);
+    Child program(run, Child::Terminal::pseudo);
     // Typed as a person would: the modulus at the prompt, a key once the picture is done.
     ASSERT_TRUE(program.wait_until([&] { return program.in_raw_mode() && program.asleep(); })) << "no prompt";
     program.type("7\r");
@@ -137,7 +136,7 @@ TEST(SnapshotFault, TheTerminalIsHandedBackBeforeTheError) {
     const auto ended = program.wait();
     EXPECT_EQ(ended.exit_status, 1);
     EXPECT_TRUE(contains(program.seen(), "snapshot not written")) << program.seen();
-    EXPECT_TRUE(faults::same_terminal_settings(program.settings(), program.settings_at_start()));
+    EXPECT_TRUE(test_support::same_terminal_settings(program.settings(), program.settings_at_start()));
 }
 
 // ------------------------------------------------------------ standard output broken
@@ -158,11 +157,10 @@ class OutputFault : public testing::TestWithParam<OutputCase> {};
 TEST_P(OutputFault, EndsCleanlyAndSaysSo) {
     const OutputCase& c = GetParam();
     test_support::TemporaryFolder scratch;
-    faults::Run run;
-    run.program = c.program;
-    run.environment = {{"RETROPC_KEYS", c.keys}, {"RETROPC_SNAPSHOT", scratch.file("shot.png")}};
+    ProgramRun run =
+        test_support::program_run(c.program, {{"RETROPC_KEYS", c.keys}, {"RETROPC_SNAPSHOT", scratch.file("shot.png")}});
     run.output = c.output;
-    const auto ended = faults::run(run);
+    const auto ended = test_support::run_program(run);
     EXPECT_FALSE(ended.timed_out);
     EXPECT_EQ(ended.exit_status, c.status) << ended.standard_error;
     if (*c.message != '\0') {
@@ -200,21 +198,21 @@ INSTANTIATE_TEST_SUITE_P(Programs, OutputFault, testing::ValuesIn(output_cases),
 
 TEST(OutputFault, AReaderGoneLeavesTheTerminalAsItWas) {
     // Typed at the terminal, output piped into something that has already quit.
-    faults::Run run = binomap();
+    ProgramRun run = binomap();
     run.output = Stream::reader_gone;
-    faults::PtyProgram program(run);
+    Child program(run, Child::Terminal::pseudo);
     const auto ended = program.wait();
     EXPECT_EQ(ended.exit_status, 128 + SIGPIPE);
-    EXPECT_TRUE(faults::same_terminal_settings(program.settings(), program.settings_at_start()));
+    EXPECT_TRUE(test_support::same_terminal_settings(program.settings(), program.settings_at_start()));
 }
 
 // ------------------------------------------------------------ standard input not open
 
 TEST(InputFault, BinomapWithNoStandardInputAtAllEndsAtOnce) {
     test_support::TemporaryFolder scratch;
-    faults::Run run = binomap({{"RETROPC_SNAPSHOT", scratch.file("shot.png")}});
+    ProgramRun run = binomap({{"RETROPC_SNAPSHOT", scratch.file("shot.png")}});
     run.input = Stream::closed;
-    const auto ended = faults::run(run);
+    const auto ended = test_support::run_program(run);
     EXPECT_FALSE(ended.timed_out);
     EXPECT_FALSE(ended.signalled);
     EXPECT_EQ(ended.exit_status, 0) << ended.standard_error;
@@ -224,11 +222,9 @@ TEST(InputFault, BinomapWithNoStandardInputAtAllEndsAtOnce) {
 }
 
 TEST(InputFault, AScriptIsReadWhenStandardInputIsNotOpen) {
-    faults::Run run;
-    run.program = "ginger";
-    run.environment = {{"RETROPC_KEYS", "c<wait:500>x"}};
+    ProgramRun run = test_support::program_run("ginger", {{"RETROPC_KEYS", "c<wait:500>x"}});
     run.input = Stream::closed;
-    const auto ended = faults::run(run);
+    const auto ended = test_support::run_program(run);
     EXPECT_FALSE(ended.timed_out);
     EXPECT_EQ(ended.exit_status, 0) << ended.standard_error;
     EXPECT_TRUE(contains(ended.standard_output, "Select Video mode"));
@@ -258,10 +254,10 @@ struct SignalCase {
 
 std::ostream& operator<<(std::ostream& out, const SignalCase& c) { return out << c.name; }
 
-bool menu_shown(const faults::PtyProgram& program) { return contains(program.seen(), "V - VGA"); }
+bool menu_shown(const Child& program) { return contains(program.seen(), "V - VGA"); }
 
 // Brings the program to the case's moment; false if it never came there.
-bool reach(faults::PtyProgram& program, const SignalCase& c) {
+bool reach(Child& program, const SignalCase& c) {
     const auto waiting = [&] { return program.in_raw_mode() && program.asleep(); };
     switch (c.moment) {
         case Moment::at_once: return true;
@@ -287,16 +283,14 @@ class SignalOnTerminal : public testing::TestWithParam<SignalCase> {};
 
 TEST_P(SignalOnTerminal, LeavesTheTerminalAsItWas) {
     const SignalCase& c = GetParam();
-    faults::Run run;
-    run.program = c.program;
-    run.environment = c.environment;
-    faults::PtyProgram program(run);
+    const ProgramRun run = test_support::program_run(c.program, c.environment);
+    Child program(run, Child::Terminal::pseudo);
     ASSERT_TRUE(reach(program, c)) << "never came to the moment; seen: " << testing::PrintToString(program.seen());
     program.signal(c.signal_number);
     const auto ended = program.wait();
     EXPECT_FALSE(ended.timed_out);
     EXPECT_EQ(ended.exit_status, 128 + c.signal_number) << program.seen();
-    EXPECT_TRUE(faults::same_terminal_settings(program.settings(), program.settings_at_start())) << program.seen();
+    EXPECT_TRUE(test_support::same_terminal_settings(program.settings(), program.settings_at_start())) << program.seen();
 }
 
 std::vector<SignalCase> signal_cases() {
@@ -343,10 +337,10 @@ protected:
         std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
     }
     [[nodiscard]] std::string driver() const { return folder_.file("EGAVGA.BGI"); }
-    faults::Ended run_binomap() {
-        faults::Run run = binomap({{"RETROPC_KEYS", sweep_keys}});
-        run.folder = folder_.path();
-        return faults::run(run);
+    Ended run_binomap() {
+        ProgramRun run = binomap({{"RETROPC_KEYS", sweep_keys}});
+        run.working_directory = folder_.path();
+        return test_support::run_program(run);
     }
     test_support::TemporaryFolder folder_;
     std::string good_;

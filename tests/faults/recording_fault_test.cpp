@@ -10,7 +10,6 @@
 #include <functional>
 #include <string>
 
-#include "fault_run.hpp"
 #include "run_program.hpp"
 
 namespace {
@@ -33,10 +32,8 @@ TEST_P(RecordingNotWritten, IsStatusOneAndAMessageAndLeavesNothing) {
     test_support::TemporaryFolder scratch;
     const std::string path = fault.prepare(scratch.path());
     if (path.empty()) GTEST_SKIP() << "root writes into read-only folders";
-    faults::Run run;
-    run.program = "ginger";
-    run.environment = {{"RETROPC_KEYS", "v<wait:1000>x"}, {"RETROPC_RECORD", path}};
-    const auto ended = faults::run(run);
+    const auto ended = test_support::run_program(
+        test_support::program_run("ginger", {{"RETROPC_KEYS", "v<wait:1000>x"}, {"RETROPC_RECORD", path}}));
     ::chmod(scratch.path().c_str(), 0755);
     EXPECT_FALSE(ended.signalled);
     EXPECT_EQ(ended.exit_status, 1) << ended.standard_error;

@@ -12,13 +12,13 @@
 
 namespace {
 
-using test_support::Outcome;
+using test_support::Ended;
 using test_support::ProgramRun;
 
 const std::string menu_lines = "Select Video mode\nC - CGA\nE - EGA\nH - Hercules\nV - VGA\n";
 
 struct GingerRun {
-    Outcome outcome;
+    Ended outcome;
     pc::DecodedImage picture;
 };
 

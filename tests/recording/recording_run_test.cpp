@@ -20,23 +20,21 @@
 #include "pc/video/palette.hpp"
 #include "recorded.hpp"
 #include "run_program.hpp"
-#include "started_program.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using recorded::StartedProgram;
-using recorded::Stopped;
+using test_support::Child;
+using test_support::Ended;
 
 // VGA: the text mode's 720x400 and mode 12's 640x480 together.
 constexpr int logical_width = 720;
 constexpr int logical_height = 480;
 
-std::string program(const std::string& name) { return test_support::program_folder() + "/" + name; }
 
 struct RecordedRun {
-    Stopped stopped;
+    Ended stopped;
     // From the recording's start to the run's end, as the folder saw them.
     std::optional<std::chrono::steady_clock::duration> took;
     pc::DecodedGif gif;
@@ -106,12 +104,13 @@ RecordedRun record(const std::string& name, const std::string& keys, std::map<st
     std::map<std::string, std::string> environment{{"RETROPC_DISPLAY", "headless"}, {"RETROPC_KEYS", keys},
                                                    {"RETROPC_RECORD", gif}, {"RETROPC_SNAPSHOT", png}};
     environment.merge(more);
-    test_support::TemporaryFolder output;  // standard output and error, apart from the watched folder
     fs::copy_file(test_support::program_folder() + "/EGAVGA.BGI", folder.file("EGAVGA.BGI"));
     RunSeenInFolder seen(folder.path(), "run.png");
-    StartedProgram started(program(name), environment, folder.path(), output.path());
+    test_support::ProgramRun started = test_support::program_run(name, environment);
+    started.working_directory = folder.path();
+    started.standard_input.reset();
     RecordedRun run;
-    run.stopped = started.wait(100s);
+    run.stopped = Child(started).wait(100s);
     run.took = seen.took();
     if (fs::exists(gif)) run.gif = recorded::read_gif(gif);
     if (fs::exists(png)) run.snapshot = test_support::read_snapshot(png);
@@ -311,10 +310,11 @@ TEST_P(SignalWhileRecording, LeavesAWholeRecordingAndSnapshot) {
     const std::string gif = folder.file("run.gif");
     const std::string png = folder.file("run.png");
     // The orbit for as long as it takes: the script ends, and the loop keeps drawing.
-    StartedProgram ginger(program("ginger"),
-                          {{"RETROPC_DISPLAY", "headless"}, {"RETROPC_KEYS", "v"}, {"RETROPC_RECORD", gif},
-                           {"RETROPC_SNAPSHOT", png}},
-                          folder.path());
+    test_support::ProgramRun run = test_support::program_run(
+        "ginger", {{"RETROPC_KEYS", "v"}, {"RETROPC_RECORD", gif}, {"RETROPC_SNAPSHOT", png}});
+    run.working_directory = folder.path();
+    run.standard_input.reset();
+    Child ginger(run);
     // Frames of the orbit reach the file while it runs under its temporary name.
     const std::string part = gif + ".part";
     const auto grown = [&] {
@@ -323,9 +323,9 @@ TEST_P(SignalWhileRecording, LeavesAWholeRecordingAndSnapshot) {
         }
         return false;
     };
-    while (!grown() && ginger.running()) std::this_thread::sleep_for(5ms);
+    ASSERT_TRUE(ginger.wait_until([&] { return grown() || !ginger.running(); }, 60s));
     ginger.signal(signal_number);
-    const Stopped stopped = ginger.wait();
+    const Ended stopped = ginger.wait();
     EXPECT_TRUE(stopped.signalled);
     EXPECT_EQ(stopped.exit_status, 128 + signal_number) << stopped.standard_error;
     EXPECT_EQ(stopped.standard_error, "");
@@ -344,7 +344,7 @@ TEST_P(SignalWhileRecording, LeavesAWholeRecordingAndSnapshot) {
     std::vector<std::string> files;
     for (const auto& entry : fs::directory_iterator(folder.path())) files.push_back(entry.path().filename().string());
     std::sort(files.begin(), files.end());
-    EXPECT_EQ(files, (std::vector<std::string>{"run.gif", "run.png", "stderr.txt", "stdout.txt"}));
+    EXPECT_EQ(files, (std::vector<std::string>{"run.gif", "run.png"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, SignalWhileRecording, testing::Values(SIGTERM, SIGHUP, SIGINT),

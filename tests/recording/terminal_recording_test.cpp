@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "fault_run.hpp"
 #include "recorded.hpp"
 #include "run_program.hpp"
 
@@ -21,7 +20,7 @@ using Clock = std::chrono::steady_clock;
 
 // Reads what the program writes until `text` has appeared after `from` (an offset in
 // what was seen), up to 20 s; the offset just past it, or nothing.
-std::optional<std::size_t> seen_after(faults::PtyProgram& program, std::size_t from, const std::string& text) {
+std::optional<std::size_t> seen_after(test_support::Child& program, std::size_t from, const std::string& text) {
     const auto deadline = Clock::now() + 20s;
     for (;;) {
         if (const auto at = program.seen().find(text, from); at != std::string::npos) return at + text.size();
@@ -32,11 +31,10 @@ std::optional<std::size_t> seen_after(faults::PtyProgram& program, std::size_t f
 
 TEST(RecordingFromTheTerminal, F12StartsAndStopsItAndEachSaysWhatItDid) {
     test_support::TemporaryFolder folder;
-    faults::Run run;
-    run.program = "ginger";
-    run.folder = folder.path();
-    run.environment = {{"TERM", "xterm"}, {"RETROPC_DISPLAY", "terminal"}};
-    faults::PtyProgram ginger(run);
+    test_support::ProgramRun run =
+        test_support::program_run("ginger", {{"TERM", "xterm"}, {"RETROPC_DISPLAY", "terminal"}});
+    run.working_directory = folder.path();
+    test_support::Child ginger(run, test_support::Child::Terminal::pseudo);
     const auto menu = seen_after(ginger, 0, "V - VGA");
     ASSERT_TRUE(menu) << ginger.seen();
     const std::string f12 = "\x1b[24~";

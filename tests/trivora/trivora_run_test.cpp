@@ -13,7 +13,7 @@
 
 namespace {
 
-using test_support::Outcome;
+using test_support::Ended;
 
 struct Mode {
     char key;
@@ -98,7 +98,7 @@ std::size_t differences(const pc::Framebuffer& seen, const pc::Framebuffer& want
 
 class Trivora : public testing::Test {
 protected:
-    Outcome run(const std::string& keys, const Mode& m) {
+    Ended run(const std::string& keys, const Mode& m) {
         test_support::ProgramRun program;
         program.program = test_support::program_folder() + "/trivora";
         program.environment = {{"RETROPC_DISPLAY", "headless"},
@@ -132,7 +132,7 @@ class Pictures : public Trivora, public testing::WithParamInterface<PictureCase>
 // Every run here is all 10,000 frames, ending by itself.
 TEST_P(Pictures, TheLastFrameIsTheOneWorkedOutHere) {
     const PictureCase c = GetParam();
-    const Outcome outcome = run(std::to_string(c.points) + "<Enter>" + c.mode.key, c.mode);
+    const Ended outcome = run(std::to_string(c.points) + "<Enter>" + c.mode.key, c.mode);
     ASSERT_FALSE(outcome.timed_out);
     EXPECT_EQ(outcome.exit_status, 0) << outcome.standard_error;
     EXPECT_EQ(outcome.standard_output, banner + "? " + std::to_string(c.points) + "\n" + menu);
@@ -150,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(Trivora, Pictures,
                          [](const auto& test) { return test.param.name; });
 
 TEST_F(Trivora, EntriesOutOfRangeOrNotNumbersAreAskedAgain) {
-    const Outcome outcome =
+    const Ended outcome =
         run("abc<Enter><Enter>0.5<Enter>-2<Enter>20000000<Enter>1e3x<Enter>3<Enter>v", vga);
     ASSERT_FALSE(outcome.timed_out);
     EXPECT_EQ(outcome.exit_status, 0) << outcome.standard_error;
@@ -164,7 +164,7 @@ TEST_F(Trivora, EntriesOutOfRangeOrNotNumbersAreAskedAgain) {
 // A script used up at the menu: its key can never come, so the run ends as a read at the
 // end of the input does, rather than polling for ever.
 TEST_F(Trivora, AScriptUsedUpAtTheMenuEndsTheRunWithInputEnded) {
-    const Outcome outcome = run("1e3<Enter>", vga);
+    const Ended outcome = run("1e3<Enter>", vga);
     ASSERT_FALSE(outcome.timed_out);
     EXPECT_EQ(outcome.exit_status, 1);
     EXPECT_EQ(outcome.standard_error, "trivora: input ended\n");

@@ -15,7 +15,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using test_support::Outcome;
+using test_support::Ended;
 
 const std::string wasm_folder = RETROPC_WASM_PROGRAM_FOLDER;
 
@@ -33,7 +33,7 @@ struct Case {
 void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
 struct CaseRun {
-    Outcome outcome;
+    Ended outcome;
     std::optional<pc::DecodedImage> picture;
 };
 
