@@ -33,6 +33,7 @@ int retropc_browser_stop_asked();
 void retropc_browser_keep_png(const std::uint8_t* bytes, std::size_t size);
 void retropc_browser_toggle_full_screen();
 void retropc_browser_stop();
+void retropc_browser_keep_typed_keys(const char* script);
 }
 
 namespace pc {
@@ -71,6 +72,9 @@ public:
     }
 
     [[nodiscard]] std::unique_ptr<InputSource> keyboard() override { return make_display_keys(*this); }
+
+    // For the page's Copy link, also after the program's end.
+    void keep_typed_keys(const std::string& script) override { retropc_browser_keep_typed_keys(script.c_str()); }
 
     DisplayEvents poll() override {
         retropc_browser_yield(yield_gap_ms);
