@@ -91,6 +91,9 @@ void Machine::set_text_mode() {
 }
 
 void Machine::leave_graphics_mode() {
+    // The display has shown the graphics screen as the program left it, not as the last
+    // refresh found it: the page's picture then ends where the snapshot and the recording do.
+    present_if_changed();
     last_shown_ = monitor_.screen();
     last_shown_palette_ = monitor_.palette();
     monitor_.set_text_mode();

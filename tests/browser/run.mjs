@@ -16,6 +16,7 @@ if (why) {
   process.exit(required ? 1 : 77);
 }
 const folder = path.dirname(fileURLToPath(import.meta.url));
-const run = spawnSync(process.execPath, ['--test', '--test-reporter=tap', path.join(folder, 'page.test.mjs')],
+const run = spawnSync(process.execPath, ['--test', '--test-reporter=tap', path.join(folder, 'page.test.mjs'),
+                                         path.join(folder, 'reach.test.mjs')],
                       { stdio: 'inherit' });
 process.exit(run.status ?? 1);
