@@ -8,7 +8,6 @@
 const programs = ['binomap', 'trivora', 'ginger'];
 // The address's names for the RETROPC_* settings, which are the values' own.
 const settingVariables = { adapter: 'RETROPC_ADAPTER', speed: 'RETROPC_SPEED', keys: 'RETROPC_KEYS' };
-const driverFiles = ['CGA.BGI', 'EGAVGA.BGI', 'HERC.BGI', 'PC3270.BGI'];
 // The address's names for the page's own settings: record the run, show the monitor alone.
 const pageOptions = ['record', 'embed'];
 
