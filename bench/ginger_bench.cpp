@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
     const double ginger = reporter.time_of("ginger_loop");
     const double bare = reporter.time_of("bare_loop");
     if (ginger > 0 && bare > 0) {
-        std::printf("ginger loop / bare loop: %.3f (target within 1.5, aim 1.2)\n", ginger / bare);
+        std::printf("ginger loop / bare loop, %s build: %.3f (target within 1.5, aim 1.2)\n", build_type, ginger / bare);
     }
     benchmark::Shutdown();
     return 0;

@@ -149,7 +149,8 @@ int main(int argc, char** argv) {
         const double program = reporter.time_of(std::string("trivora_animation/") + args);
         const double bare = reporter.time_of(std::string("bare_loop/") + args);
         if (program > 0 && bare > 0) {
-            std::printf("trivora / bare loop at %s: %.3f (target within 1.5, aim 1.2)\n", args, program / bare);
+            std::printf("trivora / bare loop at %s, %s build: %.3f (target at most 1.2)\n", args, build_type,
+                        program / bare);
         }
     }
     benchmark::Shutdown();
