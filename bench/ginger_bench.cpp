@@ -36,7 +36,7 @@ void ginger_loop(benchmark::State& state) {
 
 // The same arithmetic and the same byte store, nothing else.
 void bare_loop(benchmark::State& state) {
-    std::vector<std::uint8_t> pixels(640 * 480);
+    std::vector<std::uint8_t> pixels(std::size_t{640} * 480);
     const auto sx = static_cast<double>(639.0L / 24.0L);
     const auto sy = static_cast<double>(479.0L / 24.0L);
     float x = -0.1f;
