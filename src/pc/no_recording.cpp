@@ -10,4 +10,8 @@ std::unique_ptr<ScreenRecording> open_recording(const std::string& /*path*/, int
     throw RecordingError("recordings are not in this build (it has no GIF writer)");
 }
 
+std::unique_ptr<ScreenRecording> open_numbered_recording(int width, int height) {
+    return open_recording("", width, height);
+}
+
 }  // namespace pc
