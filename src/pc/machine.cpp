@@ -350,7 +350,7 @@ void Machine::stand_paused() {
         display_->wait_for_event(wait_fds(), Clock::now() + refresh_interval);
         end_if_signalled();
         take_keys_from_sources();
-        const DisplayEvents events = display_->poll();
+        const DisplayEvents events = poll_display();
         handle_viewer_keys(events);
         if (!events.paused) break;
     }
@@ -440,7 +440,20 @@ void Machine::rest_until_next_refresh() {
 void Machine::poll_sources() {
     end_if_signalled();
     take_keys_from_sources();
-    handle(display_->poll());
+    handle(poll_display());
+}
+
+// A display that is gone (the X server ended) ends the run through its normal end, once
+// said; then at once, since the libraries of a display that is gone cannot be let go.
+DisplayEvents Machine::poll_display() {
+    try {
+        return display_->poll();
+    } catch (const DisplayError& error) {
+        write_stderr(program_name_ + ": " + error.what() + "\n");
+        const int status = finish(1);
+        std::fflush(nullptr);
+        ::_exit(status);
+    }
 }
 
 // The keys there now into the queue; Ctrl+C at a terminal ends the program, F12 there

@@ -140,6 +140,7 @@ private:
     void reset_check_countdown();
     void service(Clock::time_point now);
     void poll_sources();
+    [[nodiscard]] DisplayEvents poll_display();
     void take_keys_from_sources();
     void handle(DisplayEvents events);
     void present_if_changed();
