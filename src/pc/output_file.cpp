@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <utility>
 
 namespace pc {
@@ -56,6 +57,62 @@ int hold_unfinished(int folder, const std::string& name) {
 
 void release_unfinished(int slot) {
     if (slot >= 0) unfinished[static_cast<std::size_t>(slot)].state.store(0);
+}
+
+// ---- the user's names this process is writing: not there yet, but no numbered name may
+// take one (RETROPC_RECORD=retropc-0000.gif and F12 in one run).
+struct UserName {
+    dev_t device;
+    ino_t folder;
+    std::string leaf;
+};
+std::mutex user_names_mutex;
+std::vector<UserName> user_names;
+
+bool folder_identity(int folder, dev_t& device, ino_t& inode) {
+    struct stat status {};
+    if (::fstat(folder, &status) != 0) return false;
+    device = status.st_dev;
+    inode = status.st_ino;
+    return true;
+}
+
+void hold_user_name(int folder, const std::string& leaf) {
+    UserName name{0, 0, leaf};
+    if (!folder_identity(folder, name.device, name.folder)) return;
+    const std::lock_guard lock(user_names_mutex);
+    user_names.push_back(std::move(name));
+}
+
+void release_user_name(int folder, const std::string& leaf) {
+    dev_t device = 0;
+    ino_t inode = 0;
+    if (!folder_identity(folder, device, inode)) return;
+    const std::lock_guard lock(user_names_mutex);
+    for (auto at = user_names.begin(); at != user_names.end(); ++at) {
+        if (at->device == device && at->folder == inode && at->leaf == leaf) {
+            user_names.erase(at);
+            return;
+        }
+    }
+}
+
+bool user_name_held(int folder, const std::string& leaf) {
+    dev_t device = 0;
+    ino_t inode = 0;
+    if (folder < 0) {
+        struct stat status {};
+        if (::stat(".", &status) != 0) return false;
+        device = status.st_dev;
+        inode = status.st_ino;
+    } else if (!folder_identity(folder, device, inode)) {
+        return false;
+    }
+    const std::lock_guard lock(user_names_mutex);
+    for (const UserName& name : user_names) {
+        if (name.device == device && name.folder == inode && name.leaf == leaf) return true;
+    }
+    return false;
 }
 
 // Never 0, 1 or 2: a file of ours must not become a standard stream.
@@ -184,9 +241,10 @@ std::string numbered_file_name(int number, const std::string& extension) {
     return name + extension;
 }
 
+// A name in the current folder that a file has, or that a file being written will have.
 bool name_taken(const std::string& name) {
     struct stat status {};
-    return ::lstat(name.c_str(), &status) == 0 || errno != ENOENT;
+    return ::lstat(name.c_str(), &status) == 0 || errno != ENOENT || user_name_held(-1, name);
 }
 
 void say_waiting_for_reader(const std::string& path) {
@@ -250,6 +308,10 @@ void OutputFile::open_regular(const std::string& target) {
     folder_ = above_standard_streams(::open(folder.c_str(), folder_flags));
     if (folder_ < 0) fail(errno);
     remove_leftovers(folder_);
+    if (!numbered_) {
+        hold_user_name(folder_, leaf_);
+        holds_name_ = true;
+    }
     struct stat existing {};
     const bool replaces = !numbered_ && ::fstatat(folder_, leaf_.c_str(), &existing, 0) == 0;
 #if defined(O_TMPFILE) && !defined(__EMSCRIPTEN__)
@@ -356,6 +418,7 @@ void OutputFile::give_name() {
 void OutputFile::link_numbered() {
     for (; next_number_ < numbered_limit; ++next_number_) {
         path_ = numbered_file_name(next_number_, extension_);
+        if (user_name_held(folder_, path_)) continue;
         const int error = link_unnamed(fd_, folder_, path_.c_str());
         if (error == 0) return;
         if (error != EEXIST) fail(error);
@@ -366,6 +429,7 @@ void OutputFile::link_numbered() {
 void OutputFile::move_numbered() {
     for (; next_number_ < numbered_limit; ++next_number_) {
         path_ = numbered_file_name(next_number_, extension_);
+        if (user_name_held(folder_, path_)) continue;
 #ifdef RENAME_NOREPLACE
         if (::renameat2(folder_, temporary_.c_str(), folder_, path_.c_str(), RENAME_NOREPLACE) == 0) {
             release_unfinished(std::exchange(slot_, -1));
@@ -399,6 +463,8 @@ void OutputFile::discard() noexcept {
     if (!temporary_.empty()) ::unlinkat(folder_, temporary_.c_str(), 0);
     temporary_.clear();
     release_unfinished(std::exchange(slot_, -1));
+    if (holds_name_) release_user_name(folder_, leaf_);
+    holds_name_ = false;
     if (folder_ >= 0) ::close(folder_);
     folder_ = -1;
 }

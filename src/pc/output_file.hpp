@@ -65,6 +65,7 @@ private:
     std::string leaf_;       // the file's name in that folder
     std::string temporary_;  // named_temporary: the name it is written under
     int slot_ = -1;          // named_temporary: its entry among those removed at a signal
+    bool holds_name_ = false;  // a user's name, kept from the numbered names until the end
     int fd_ = -1;
     std::vector<std::uint8_t> buffer_;
 };
