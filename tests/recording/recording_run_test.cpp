@@ -346,7 +346,10 @@ TEST_P(SignalWhileRecording, LeavesAWholeRecordingAndSnapshot) {
     EXPECT_EQ(files, (std::vector<std::string>{"run.gif", "run.png", "stderr.txt", "stdout.txt"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, SignalWhileRecording, testing::Values(SIGTERM, SIGHUP, SIGINT),
+// Every signal that ends a process and can be caught.
+INSTANTIATE_TEST_SUITE_P(Signals, SignalWhileRecording,
+                         testing::Values(SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGXFSZ,
+                                         SIGVTALRM),
                          [](const auto& param_info) { return std::string(sigabbrev_np(param_info.param)); });
 
 }  // namespace
