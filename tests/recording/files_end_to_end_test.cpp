@@ -90,6 +90,8 @@ TEST(RecordingFiles, AKillAtAnyMomentLeavesNothingHalfWritten) {
     }
 }
 
+// Two signals that cannot merge into one (the same signal twice may), one right after the
+// other: the second ends the run at once.
 TEST(RecordingFiles, ASecondSignalAtOnceLeavesOnlyWholeFiles) {
     for (int run = 0; run < 5; ++run) {
         test_support::TemporaryFolder folder;
@@ -97,10 +99,10 @@ TEST(RecordingFiles, ASecondSignalAtOnceLeavesOnlyWholeFiles) {
         StartedProgram ginger(program("ginger"), orbit_recorded, folder.path(), output.path());
         wait_for_frames(ginger, folder.path());
         ginger.signal(SIGTERM);
-        ginger.signal(SIGTERM);
+        ginger.signal(SIGHUP);
         const Stopped stopped = ginger.wait();
         EXPECT_TRUE(stopped.signalled);
-        EXPECT_EQ(stopped.exit_status, 128 + SIGTERM);
+        EXPECT_TRUE(stopped.exit_status == 128 + SIGTERM || stopped.exit_status == 128 + SIGHUP) << stopped.exit_status;
         const auto left = whole_files_in(folder.path());
         EXPECT_TRUE(left.empty() || left == std::set<std::string>{"run.png"} ||
                     left == (std::set<std::string>{"run.gif", "run.png"}))
