@@ -119,6 +119,22 @@ TEST(SnapshotFault, AFullDiskLeavesNoHalfWrittenPicture) {
     EXPECT_EQ(files_with(full.path(), ""), std::vector<std::string>{"filler"});
 }
 
+TEST(SnapshotFault, AFullDiskLeavesNoHalfWrittenRecordingEither) {
+    FullFolder full;
+    if (!full.mounted()) GTEST_SKIP() << "cannot mount a small tmpfs here";
+    faults::Run run;
+    run.program = "ginger";
+    run.folder = full.path();
+    run.environment = {{"RETROPC_KEYS", "v<wait:200000>x"}, {"RETROPC_RECORD", "run.gif"}, {"RETROPC_SNAPSHOT", "run.png"}};
+    const auto ended = faults::run(run);
+    EXPECT_EQ(ended.exit_status, 1);
+    EXPECT_TRUE(contains(ended.standard_error, "recording not written: cannot write run.gif: No space left on device"))
+        << ended.standard_error;
+    EXPECT_TRUE(contains(ended.standard_error, "snapshot not written: cannot write run.png: No space left on device"))
+        << ended.standard_error;
+    EXPECT_EQ(files_with(full.path(), ""), std::vector<std::string>{"filler"});
+}
+
 TEST(SnapshotFault, AFullDeviceIsAClearError) {
     const auto ended = faults::run(binomap({{"RETROPC_KEYS", sweep_keys}, {"RETROPC_SNAPSHOT", "/dev/full"}}));
     expect_snapshot_refused(ended, "/dev/full");
