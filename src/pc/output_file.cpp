@@ -22,7 +22,7 @@ namespace {
 // as a leftover to remove.
 constexpr char temporary_prefix[] = ".retropc-";
 constexpr std::size_t temporary_length = sizeof temporary_prefix - 1 + 6;
-constexpr std::size_t buffer_limit = 64 * 1024;
+constexpr std::size_t buffer_limit = std::size_t{64} * 1024;
 constexpr int symbolic_link_limit = 40;
 constexpr int numbered_limit = 10000;
 // A leftover nobody holds may still be one a run has only just made and not yet locked:
@@ -147,7 +147,13 @@ int follow_links(std::string& path) {
         if (length < 0) return errno;
         if (static_cast<std::size_t>(length) == target.size()) return ENAMETOOLONG;
         const std::string pointed(target.data(), static_cast<std::size_t>(length));
-        path = pointed.starts_with('/') ? pointed : split(path).first + "/" + pointed;
+        if (pointed.starts_with('/')) {
+            path = pointed;
+        } else {
+            path = split(path).first;
+            path += '/';
+            path += pointed;
+        }
     }
     return ELOOP;
 }

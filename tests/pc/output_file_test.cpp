@@ -129,7 +129,7 @@ TEST_F(OutputFileTest, AReplacedFileKeepsWhoMayReadIt) {
 TEST_F(OutputFileTest, NothingShowsUntilTheCommitAndNothingStaysWithout) {
     {
         OutputFile file(at("run.gif").string());
-        file.write(bytes(std::string(200 * 1024, 'g')));  // past the buffer: on the disk already
+        file.write(bytes(std::string(std::size_t{200} * 1024, 'g')));  // past the buffer: on the disk already
         EXPECT_EQ(listing(folder_), (std::map<std::string, std::string>{}));
     }
     EXPECT_EQ(listing(folder_), (std::map<std::string, std::string>{})) << "dropped without a commit";

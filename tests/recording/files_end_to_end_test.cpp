@@ -57,7 +57,7 @@ std::set<std::string> whole_files_in(const std::string& folder, const std::set<s
 
 // An executable shell script in `folder` that ends by running `command`.
 std::string script(const std::string& folder, const std::string& command) {
-    const std::string path = folder + "/run.sh";
+    std::string path = folder + "/run.sh";
     std::ofstream(path) << "#!/bin/bash\n" << command << "\n";
     ::chmod(path.c_str(), 0755);
     return path;
@@ -69,7 +69,7 @@ const std::map<std::string, std::string> orbit_recorded{
 
 // Waits until ginger has its recording well under way, before it has a name.
 void wait_for_frames(StartedProgram& ginger, const std::string& folder) {
-    while (ginger.bytes_being_written(folder) < 32u * 1024u && ginger.running()) std::this_thread::sleep_for(5ms);
+    while (ginger.bytes_being_written(folder) < std::uintmax_t{32} * 1024 && ginger.running()) std::this_thread::sleep_for(5ms);
 }
 
 // ------------------------------------------------------------ endings

@@ -320,7 +320,7 @@ TEST_P(SignalWhileRecording, LeavesAWholeRecordingAndSnapshot) {
                            {"RETROPC_SNAPSHOT", png}},
                           folder.path());
     // Frames of the orbit reach the file while it runs, before it has its name.
-    while (ginger.bytes_being_written(folder.path()) < 32u * 1024u && ginger.running()) {
+    while (ginger.bytes_being_written(folder.path()) < std::uintmax_t{32} * 1024 && ginger.running()) {
         std::this_thread::sleep_for(5ms);
     }
     ginger.signal(signal_number);
