@@ -83,6 +83,9 @@ void Machine::set_text_mode() {
 }
 
 void Machine::leave_graphics_mode() {
+    // The display has shown the graphics screen as the program left it, not as the last
+    // refresh found it: the page's picture then ends where the snapshot and the recording do.
+    present_if_changed();
     last_shown_ = monitor_.screen();
     last_shown_palette_ = monitor_.palette();
     monitor_.set_text_mode();
@@ -394,6 +397,11 @@ void Machine::reset_check_countdown() {
     check_countdown_ = check_period_;
 }
 
+// Empty checks made since the countdown was last set.
+std::uint64_t Machine::unsettled_empty_checks() const {
+    return static_cast<std::uint64_t>(std::max<std::int64_t>(check_period_ - std::max<std::int64_t>(check_countdown_, 0), 0));
+}
+
 // Tells the source how many empty checks were made since the countdown was last set.
 void Machine::settle_empty_checks() {
     const auto made = check_period_ - std::max<std::int64_t>(check_countdown_, 0);
@@ -459,7 +467,9 @@ DisplayEvents Machine::poll_display() {
 // The keys there now into the queue; Ctrl+C at a terminal ends the program, F12 there
 // starts or stops a recording.
 void Machine::take_keys_from_sources() {
-    const PollResult result = sources_.poll(keys_);
+    const auto typed_before = sources_.people_keys_script().size();
+    const PollResult result = sources_.poll(keys_, unsettled_empty_checks());
+    if (sources_.people_keys_script().size() != typed_before) display_->keep_typed_keys(sources_.people_keys_script());
     if (result == PollResult::interrupt) exit(130);
     if (result == PollResult::toggle_recording) toggle_key_recording();
 }
