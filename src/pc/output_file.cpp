@@ -158,15 +158,6 @@ int follow_links(std::string& path) {
     return ELOOP;
 }
 
-mode_t process_umask() {
-    static const mode_t mask = [] {
-        const mode_t old = ::umask(022);
-        ::umask(old);
-        return old;
-    }();
-    return mask;
-}
-
 std::string random_temporary_name() {
     static std::atomic<std::uint64_t> counter{0};
     std::uint64_t seed = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
@@ -190,7 +181,7 @@ bool is_temporary_name(const char* name) {
 // Held for as long as the file is written, so that another run can tell a leftover (held
 // by nobody) from a file being written.
 bool lock_whole(int fd) {
-#ifdef F_OFD_SETLK
+#if defined(F_OFD_SETLK) && !defined(__EMSCRIPTEN__)  // locks there are not shared between processes
     struct flock lock {};
     lock.l_type = F_WRLCK;
     lock.l_whence = SEEK_SET;
@@ -203,7 +194,7 @@ bool lock_whole(int fd) {
 
 // Temporary files of runs that were killed before they could remove them.
 void remove_leftovers(int folder) {
-#ifdef F_OFD_SETLK
+#if defined(F_OFD_SETLK) && !defined(__EMSCRIPTEN__)  // locks there are not shared between processes
     const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (listing < 0) return;
     DIR* entries = ::fdopendir(listing);
@@ -333,7 +324,8 @@ void OutputFile::open_regular(const std::string& target) {
         kind_ = Kind::named_temporary;
         for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
             temporary_ = random_temporary_name();
-            fd_ = ::openat(folder_, temporary_.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0600);
+            // Made as the file will stand (the umask applies): it is ours, in the user's folder.
+            fd_ = ::openat(folder_, temporary_.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0666);
             if (fd_ < 0 && errno != EEXIST) break;
         }
         if (fd_ < 0) {
@@ -342,7 +334,6 @@ void OutputFile::open_regular(const std::string& target) {
         }
         slot_ = hold_unfinished(folder_, temporary_);
         (void)lock_whole(fd_);
-        ::fchmod(fd_, 0666 & ~process_umask());
     }
     fd_ = above_standard_streams(fd_);
     if (fd_ < 0) fail(errno);
