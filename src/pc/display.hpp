@@ -46,7 +46,8 @@ public:
     // points of the run (KeySources::people_keys_script), for a display that can offer a
     // link to the run; called whenever it grows.
     virtual void keep_typed_keys(const std::string& /*script*/) {}
-    // Platform events (closing, Print Screen, F12, Pause); never waits.
+    // Platform events (closing, Print Screen, F12, Pause); never waits. Throws DisplayError
+    // when the display is gone for good.
     virtual DisplayEvents poll() = 0;
     // Sleeps until the display has an event, one of `input_fds` is readable, or the
     // deadline passes.
