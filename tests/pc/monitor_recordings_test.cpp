@@ -41,13 +41,13 @@ private:
 class Recordings : public testing::Test {
 protected:
     MonitorRecordings make(std::optional<std::string> whole_run) {
+        const auto open = [this](const std::string& path) -> std::unique_ptr<ScreenRecording> {
+            if (path == "unwritable.gif") throw RecordingError("cannot open it");
+            return std::make_unique<NotingRecording>(path, log_);
+        };
         return MonitorRecordings(
-            monitor_, {720, 480}, whole_run,
-            [this](const std::string& path, int, int) -> std::unique_ptr<ScreenRecording> {
-                if (path == "unwritable.gif") throw RecordingError("cannot open it");
-                return std::make_unique<NotingRecording>(path, log_);
-            },
-            [this] { return next_names_.at(names_taken_++); });
+            monitor_, {720, 480}, whole_run, [open](const std::string& path, int, int) { return open(path); },
+            [this, open](int, int) { return open(next_names_.at(names_taken_++)); });
     }
     Monitor monitor_{Adapter::vga};
     Log log_;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -59,6 +60,16 @@ TEST(TextMirror, EachOutputGetsWhatItCanActOn) {
         write_everything(mirror, c.shown);
         EXPECT_EQ(written.text(), c.expected) << c.what;
     }
+}
+
+TEST(TextMirror, KeepsTheReasonOfTheFirstWriteThatFailed) {
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> full(std::fopen("/dev/full", "w"), &std::fclose);
+    ASSERT_NE(full, nullptr);
+    TextMirror mirror(TextMirror::Output::redirected, full.get());
+    mirror.standard_output("lost", false);
+    EXPECT_EQ(mirror.first_error(), 0) << "buffered: nothing failed yet";
+    mirror.flush();
+    EXPECT_EQ(mirror.first_error(), ENOSPC);
 }
 
 }  // namespace

@@ -287,6 +287,19 @@ std::chrono::milliseconds Child::processor_time() const {
     return std::chrono::milliseconds(ticks * 1000 / ::sysconf(_SC_CLK_TCK));
 }
 
+std::uintmax_t Child::bytes_being_written(const std::string& folder) const {
+    namespace fs = std::filesystem;
+    std::uintmax_t bytes = 0;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(child_) + "/fd", error)) {
+        const auto target = fs::read_symlink(entry.path(), error).string();
+        if (error || !target.starts_with(folder + "/")) continue;
+        const auto size = fs::file_size(entry.path(), error);  // the open file, named or not
+        if (!error) bytes += size;
+    }
+    return bytes;
+}
+
 termios Child::settings() const {
     termios now{};
     if (::tcgetattr(terminal_slave_, &now) != 0) throw std::runtime_error("tcgetattr");
@@ -307,6 +320,14 @@ ProgramRun program_run(std::string program, std::map<std::string, std::string> e
     run.environment = std::move(environment);
     run.environment.emplace("RETROPC_DISPLAY", "headless");
     run.standard_input = "";
+    return run;
+}
+
+ProgramRun run_in(std::string program, std::map<std::string, std::string> environment, std::string folder) {
+    ProgramRun run;
+    run.program = std::move(program);
+    run.environment = std::move(environment);
+    run.working_directory = std::move(folder);
     return run;
 }
 

@@ -7,6 +7,7 @@
 #include <termios.h>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -68,12 +69,17 @@ public:
                                   std::chrono::seconds deadline = std::chrono::seconds(30));
     // Waits for the end; killed after `timeout`.
     [[nodiscard]] Ended wait(std::chrono::seconds timeout = std::chrono::seconds(60));
-    // Standard output so far (on a pseudo-terminal, everything written there).
+    // Standard output so far (on a pseudo-terminal, everything written there), and
+    // standard error.
     [[nodiscard]] const std::string& seen() const { return output_; }
+    [[nodiscard]] const std::string& errors_seen() const { return error_; }
 
     // What the test can see of where it is, without a clock:
     [[nodiscard]] bool asleep() const;                                // sleeping in the kernel
     [[nodiscard]] std::chrono::milliseconds processor_time() const;  // user and system, so far
+    // Bytes in the files under `folder` it has open now: what a file still being written
+    // holds before it has its name.
+    [[nodiscard]] std::uintmax_t bytes_being_written(const std::string& folder) const;
     // On a pseudo-terminal only: its settings now, and before the program started (read
     // before the fork, so never the program's own); whether the keyboard's source has
     // set it up; whether all that was typed has been read.
@@ -106,6 +112,11 @@ private:
 // A program of the program folder run there, headless unless `environment` names another
 // display, standard input an empty pipe.
 [[nodiscard]] ProgramRun program_run(std::string program, std::map<std::string, std::string> environment = {});
+
+// `program` run in `folder` with just `environment` (and PATH and HOME), standard input
+// /dev/null: a run in the background that the test acts on.
+[[nodiscard]] ProgramRun run_in(std::string program, std::map<std::string, std::string> environment,
+                                std::string folder);
 
 // Started, then waited for within run.timeout.
 [[nodiscard]] Ended run_program(const ProgramRun& run);

@@ -1,16 +1,12 @@
 #include "pc/capture/monitor_recordings.hpp"
 
-#include "pc/capture/snapshot.hpp"
-
 namespace pc {
 
 MonitorRecordings::MonitorRecordings(const Monitor& monitor, PictureSize size,
-                                     const std::optional<std::string>& whole_run_path, Open open, NextName next_name)
-    : monitor_(monitor),
-      open_(std::move(open)),
-      next_name_(next_name ? std::move(next_name) : NextName(next_recording_name)),
-      size_(size) {
-    if (whole_run_path) whole_run_ = open_(*whole_run_path, size_.width, size_.height);
+                                     const std::optional<std::string>& whole_run_path, Open open,
+                                     OpenNumbered open_numbered)
+    : monitor_(monitor), open_numbered_(std::move(open_numbered)), size_(size) {
+    if (whole_run_path) whole_run_ = open(*whole_run_path, size_.width, size_.height);
 }
 
 void MonitorRecordings::offer(Clock::time_point now) {
@@ -59,7 +55,7 @@ MonitorRecordings::Outcome MonitorRecordings::toggle(Clock::time_point now) {
         }
     }
     try {
-        key_ = open_(next_name_(), size_.width, size_.height);
+        key_ = open_numbered_(size_.width, size_.height);
         // The screen the viewer pressed F12 on stands, whatever mode it is: it is the first frame.
         text_back_since_.reset();
         offer(now);

@@ -21,14 +21,14 @@ inline constexpr auto text_return_hold = std::chrono::milliseconds(50);
 class MonitorRecordings {
 public:
     using Open = std::function<std::unique_ptr<ScreenRecording>(const std::string& path, int width, int height)>;
-    using NextName = std::function<std::string()>;
+    // A recording under the next free numbered name (F12's).
+    using OpenNumbered = std::function<std::unique_ptr<ScreenRecording>(int width, int height)>;
 
     // Recordings of `size`, the largest picture the adapter shows. Opens the whole run's
     // when `whole_run_path` names one; throws RecordingError when it cannot be. `open` and
-    // `next_name` make the recordings and name F12's (a free name in the folder, in a
-    // program).
+    // `open_numbered` make the whole run's and F12's.
     MonitorRecordings(const Monitor& monitor, PictureSize size, const std::optional<std::string>& whole_run_path,
-                      Open open = open_recording, NextName next_name = {});
+                      Open open = open_recording, OpenNumbered open_numbered = open_numbered_recording);
 
     [[nodiscard]] bool any() const { return whole_run_ || key_; }
 
@@ -67,8 +67,7 @@ private:
     [[nodiscard]] std::optional<Clock::time_point> due() const;
 
     const Monitor& monitor_;
-    Open open_;
-    NextName next_name_;
+    OpenNumbered open_numbered_;
     PictureSize size_;
     std::unique_ptr<ScreenRecording> whole_run_;
     std::unique_ptr<ScreenRecording> key_;

@@ -40,7 +40,7 @@ public:
     virtual void keep_typed_keys(const std::string& /*script*/) {}
     // The display's own upkeep at each refresh (a resize redrawn, a notice gone, the page
     // given the thread a moment); never waits. Its keys and the viewer's commands come
-    // through its keyboard().
+    // through its keyboard(). Throws DisplayError when the display is gone for good.
     virtual void refresh() {}
     // Sleeps until the display has an event, one of `input_fds` is readable, or the
     // deadline passes.

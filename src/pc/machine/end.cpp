@@ -1,10 +1,11 @@
 #include "pc/machine/end.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+
+#include "pc/host/ending_signals.hpp"
+#include "pc/host/standard_streams.hpp"
 
 namespace pc {
 
@@ -40,14 +41,12 @@ void EndSequence::say(const std::string& what, const std::string& why) {
     std::fprintf(errors_, "%s: %s: %s\n", program_name_.c_str(), what.c_str(), why.c_str());
 }
 
-// A write that failed earlier left only the stream's error flag, not its reason.
-std::string standard_output_fault() {
-    errno = 0;
-    const bool flushed = std::fflush(stdout) == 0;
-    if (flushed && !std::ferror(stdout)) return "";
-    if (errno != 0) return std::strerror(errno);
-    if (::fcntl(STDOUT_FILENO, F_GETFD) == -1) return std::strerror(EBADF);
-    return "write error";
+std::string standard_output_fault(TextMirror& standard_output) {
+    if (standard_output_closed_at_start()) return std::strerror(EBADF);
+    standard_output.flush();
+    const int error = standard_output.first_error();
+    if (error == 0 || (error == EPIPE && ending_signal() == SIGPIPE)) return "";
+    return std::strerror(error);
 }
 
 }  // namespace pc

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "pc/capture/monitor_recordings.hpp"
+#include "pc/machine/text_mirror.hpp"
 
 namespace pc {
 
@@ -39,7 +40,9 @@ private:
     bool ran_ = false;
 };
 
-// Why standard output lost what was written to it (closed, full), or "" when it took all.
-[[nodiscard]] std::string standard_output_fault();
+// Why standard output lost what was written to it (closed at the start, full), or "" when
+// it took all. A reader that quit is no fault to report: the run ends as a filter does,
+// of SIGPIPE.
+[[nodiscard]] std::string standard_output_fault(TextMirror& standard_output);
 
 }  // namespace pc

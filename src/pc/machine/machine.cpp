@@ -17,8 +17,9 @@ namespace {
 
 // The clock is looked at only every so many calls, so a call costs a decrement.
 constexpr std::int64_t calls_between_clock_checks = 4096;
-// Keys read ahead from a pipe at once; the rest waits in the pipe.
-constexpr std::size_t read_ahead_limit = std::size_t(1) << 20;
+// Keys read ahead from a pipe at once; the rest waits in the pipe, so endless input
+// (< /dev/zero) holds some hundred kilobytes at most.
+constexpr std::size_t read_ahead_limit = std::size_t(1) << 16;
 
 std::vector<std::unique_ptr<InputSource>> with_display_keyboard(std::vector<std::unique_ptr<InputSource>> people,
                                                                 Display& display) {
@@ -253,7 +254,7 @@ void Machine::stand_paused() {
     for (;;) {
         display_->wait_for_event(wait_fds(), clock_.wait_until(clock_.now() + refresh_interval));
         end_if_signalled();
-        display_->refresh();
+        refresh_display();
         take_keys_from_sources();
         if (pauses_standing_ == 0) break;
     }
@@ -330,7 +331,7 @@ bool Machine::idle(Clock::time_point now) {
 // event, then takes what came: the poll costs no processor time and no key is late.
 void Machine::rest_until_next_refresh() {
     present_if_changed();
-    std::fflush(stdout);
+    mirror_.flush();
     display_->wait_for_event(wait_fds(), clock_.wait_until(recordings_.wake_time(next_refresh_)));
     const auto now = clock_.now();
     service(now);
@@ -339,9 +340,22 @@ void Machine::rest_until_next_refresh() {
 
 void Machine::poll_sources() {
     end_if_signalled();
-    display_->refresh();
+    refresh_display();
     take_keys_from_sources();
     if (pauses_standing_ > 0) stand_paused();
+}
+
+// A display that is gone (the X server ended) ends the run through its normal end, once
+// said; then at once, since the libraries of a display that is gone cannot be let go.
+void Machine::refresh_display() {
+    try {
+        display_->refresh();
+    } catch (const DisplayError& error) {
+        write_stderr(program_name_ + ": " + error.what() + "\n");
+        const int status = finish(1);
+        std::fflush(nullptr);
+        ::_exit(status);
+    }
 }
 
 // The keys there now into the queue, and the viewer's commands that came with them.
@@ -358,8 +372,7 @@ void Machine::write_print_screen() {
         return;
     }
     try {
-        const std::string name = next_print_screen_name();
-        save_png(name, monitor_.screen(), monitor_.palette());
+        const std::string name = save_numbered_png(monitor_.screen(), monitor_.palette());
         notify("wrote " + name, Notice::done);
     } catch (const SnapshotError& error) {
         notify(std::string("Print Screen: ") + error.what(), Notice::failed);
@@ -379,7 +392,7 @@ std::optional<Key> Machine::wait_key() {
             return std::nullopt;
         }
         present_if_changed();
-        std::fflush(stdout);  // what was written before the wait is seen before it
+        mirror_.flush();  // what was written before the wait is seen before it
         display_->wait_for_event(wait_fds(), clock_.wait_until(recordings_.wake_time(clock_.now() + refresh_interval)));
         recordings_.offer_if_due(clock_.now());
     }
@@ -419,7 +432,7 @@ EndSequence Machine::end_sequence() {
         .finish_recordings = [this] { return finish_recordings(end_time_); },
         .restore_display = [this] { display_->restore(); },
         .restore_terminal = [] { restore_terminal(); },
-        .output_fault = [] { return standard_output_fault(); },
+        .output_fault = [this] { return standard_output_fault(mirror_); },
     });
 }
 
@@ -446,7 +459,9 @@ int Machine::finish(int status) noexcept {
 void Machine::exit(int status) {
     const int final_status = finish(status);
     const int signal_number = ending_signal();
-    if (signal_number != 0 && final_status == 128 + signal_number) end_by_signal(signal_number);
+    // A signal that came is how the run ended, even when the program reached its end
+    // first (a reader that quit): unless a file could not be written.
+    if (signal_number != 0 && (final_status == 0 || final_status == 128 + signal_number)) end_by_signal(signal_number);
     std::exit(final_status);
 }
 

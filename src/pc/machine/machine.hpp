@@ -150,6 +150,7 @@ private:
     void reset_check_countdown();
     void service(Clock::time_point now);
     void poll_sources();
+    void refresh_display();
     void take_keys_from_sources();
     void present_if_changed();
     // ---- recordings

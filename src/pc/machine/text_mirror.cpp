@@ -1,13 +1,33 @@
 #include "pc/machine/text_mirror.hpp"
 
+#include <cerrno>
 #include <string>
 
 namespace pc {
 
 void TextMirror::write(std::string_view bytes, bool shown) {
     if (!shown || bytes.empty()) return;
-    std::fwrite(bytes.data(), 1, bytes.size(), stream_);
-    std::fflush(stream_);
+    put(bytes);
+    flush();
+}
+
+void TextMirror::put(std::string_view bytes) {
+    errno = 0;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), stream_) != bytes.size()) note_error();
+}
+
+void TextMirror::flush() {
+    errno = 0;
+    if (std::fflush(stream_) != 0) note_error();
+}
+
+void TextMirror::note_error() {
+    if (first_error_ == 0 && std::ferror(stream_)) first_error_ = errno != 0 ? errno : EIO;
+}
+
+int TextMirror::first_error() const {
+    if (first_error_ != 0) return first_error_;
+    return std::ferror(stream_) ? EIO : 0;
 }
 
 void TextMirror::cursor_to(TextPlace place, bool shown) {
@@ -22,7 +42,7 @@ void TextMirror::standard_output(std::string_view bytes, bool shown) {
     if (output_ == Output::terminal) {
         write(bytes, shown);
     } else {
-        std::fwrite(bytes.data(), 1, bytes.size(), stream_);  // buffered, as a redirected stream is
+        put(bytes);  // buffered, as a redirected stream is
     }
 }
 

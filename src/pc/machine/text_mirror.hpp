@@ -26,16 +26,22 @@ public:
     void clear(bool shown) { write_to_terminal("\x1b[H\x1b[2J", shown); }
     // DOS's standard output: on a terminal as text; redirected, its bytes in every mode.
     void standard_output(std::string_view bytes, bool shown);
-    void flush() { std::fflush(stream_); }
+    void flush();
+    // The reason the first write or flush that failed gave (EIO when the stream kept
+    // none), or 0: the stream itself keeps only that one failed.
+    [[nodiscard]] int first_error() const;
 
 private:
     void write(std::string_view bytes, bool shown);
+    void put(std::string_view bytes);
+    void note_error();
     void write_to_terminal(std::string_view bytes, bool shown) {
         if (output_ == Output::terminal) write(bytes, shown);
     }
 
     Output output_;
     std::FILE* stream_;
+    int first_error_ = 0;
 };
 
 }  // namespace pc
