@@ -59,7 +59,7 @@ TEST(ConsoleKeys, CinTakesOneLineEchoedOnTheGraphicsScreen) {
     EXPECT_EQ(t, -42);
     EXPECT_EQ(console::cin.unread(), " junk\n");
     // The typed line is shown in the first text row in the highest colour, and nowhere else.
-    const auto& screen = rig.machine().screen();
+    const auto& screen = rig.machine().framebuffer();
     int lit_in_first_row = 0;
     for (int y = 0; y < 8; ++y) {
         for (int x = 0; x < 80; ++x) lit_in_first_row += screen.at(x, y) == 15;
@@ -91,7 +91,7 @@ TEST(ConsoleKeys, RedirectedOutputGoesToStandardOutputAndStillShowsOnTheScreen) 
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Enter modulous\ncode -3\n");
     EXPECT_EQ(text_row(rig.machine().text(), 0), "Enter modulous");
     EXPECT_EQ(text_row(rig.machine().text(), 1), "code -3");
-    const auto pixels = rig.machine().screen().pixels();
+    const auto pixels = rig.machine().framebuffer().pixels();
     EXPECT_TRUE(std::any_of(pixels.begin(), pixels.end(), [](auto c) { return c != 0; })) << "drawn in the font";
 }
 
@@ -115,7 +115,7 @@ TEST(ConsoleKeys, OneConsoleAfterAnotherOnMachinesWithOtherAdaptersEachDrawsOnIt
         console::cout.flush();
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "ok");
         EXPECT_EQ(text_row(rig.machine().text(), 0), "ok");
-        const auto pixels = rig.machine().screen().pixels();
+        const auto pixels = rig.machine().framebuffer().pixels();
         EXPECT_GT(std::count(pixels.begin(), pixels.end(), c.ink), 0) << "drawn in the mode's highest colour";
     }
 }

@@ -81,10 +81,10 @@ TEST_P(Adapter, InitgraphDetectsLoadsAndOpensTheMode) {
     EXPECT_EQ(shown.cell_width, expected.cell_width);
     EXPECT_EQ(shown.text_rows, expected.text_rows);
     EXPECT_EQ(shown.text_columns, 80);
-    EXPECT_EQ(machine.screen().width(), expected.width);
+    EXPECT_EQ(machine.framebuffer().width(), expected.width);
 
     graphics::putpixel(expected.width - 1, expected.height - 1, 0x1F3);
-    EXPECT_EQ(machine.screen().at(expected.width - 1, expected.height - 1), expected.colours == 16 ? 3 : 1);
+    EXPECT_EQ(machine.framebuffer().at(expected.width - 1, expected.height - 1), expected.colours == 16 ? 3 : 1);
     graphics::closegraph();
     EXPECT_FALSE(machine.in_graphics_mode());
 }

@@ -64,8 +64,8 @@ TEST_F(Graph, OpensTheDetectedModeWithAWholeScreenViewport) {
     EXPECT_EQ(machine.mode().palette, pc::standard_palette());
     graphics::putpixel(639, 479, 5);
     graphics::putpixel(0, 0, 6);
-    EXPECT_EQ(machine.screen().at(639, 479), 5);
-    EXPECT_EQ(machine.screen().at(0, 0), 6);
+    EXPECT_EQ(machine.framebuffer().at(639, 479), 5);
+    EXPECT_EQ(machine.framebuffer().at(0, 0), 6);
 
     graphics::closegraph();
     EXPECT_FALSE(machine.in_graphics_mode());
@@ -201,7 +201,7 @@ TEST_F(Graph, PutpixelKeepsTheLowBitsTheModeHas) {
         for (std::size_t i = 0; i < cases.size(); ++i) {
             const int x = static_cast<int>(i) + 1;
             graphics::putpixel(x, 3, cases[i].colour);
-            EXPECT_EQ(machine().screen().at(x, 3), sixteen ? cases[i].sixteen : cases[i].two)
+            EXPECT_EQ(machine().framebuffer().at(x, 3), sixteen ? cases[i].sixteen : cases[i].two)
                 << "colour " << cases[i].colour << (sixteen ? " in 16 colours" : " in 2 colours");
         }
         graphics::closegraph();
@@ -212,7 +212,7 @@ TEST_F(Graph, PixelsOutsideTheViewportAreClipped) {
     folder_.write("EGAVGA.BGI", standard_driver_bytes("EGAVGA"));
     ASSERT_EQ(open_graph().result, graphics::grOk);
     for (const auto& [x, y] : {std::pair{-1, 0}, {0, -1}, {640, 0}, {0, 480}, {-100000, 100000}}) graphics::putpixel(x, y, 15);
-    const auto pixels = machine().screen().pixels();
+    const auto pixels = machine().framebuffer().pixels();
     EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0), static_cast<std::ptrdiff_t>(pixels.size()));
     EXPECT_EQ(graphics::graphresult(), graphics::grOk);
 }
@@ -223,7 +223,7 @@ TEST_F(Graph, ClearviewportLeavesTheWholeScreenInColourZero) {
     for (int i = 0; i < 480; ++i) graphics::putpixel(i, i, 9);
     graphics::putpixel(639, 0, 1);
     graphics::clearviewport();
-    const auto pixels = machine().screen().pixels();
+    const auto pixels = machine().framebuffer().pixels();
     EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0), static_cast<std::ptrdiff_t>(pixels.size()));
 }
 
@@ -232,7 +232,7 @@ TEST_F(Graph, CallsWithoutAnOpenGraphAreHarmless) {
     ASSERT_EQ(open_graph().result, graphics::grOk);
     graphics::closegraph();
     ASSERT_EQ(graphics::graphresult(), graphics::grOk);
-    const auto before = machine().screen();
+    const auto before = machine().framebuffer();
     graphics::putpixel(1, 1, 3);
     EXPECT_EQ(graphics::graphresult(), graphics::grNoInitGraph);
     graphics::clearviewport();
@@ -240,7 +240,7 @@ TEST_F(Graph, CallsWithoutAnOpenGraphAreHarmless) {
     graphics::closegraph();
     EXPECT_EQ(graphics::graphresult(), graphics::grNoInitGraph);
     EXPECT_EQ(graphics::graphresult(), graphics::grOk);
-    EXPECT_EQ(machine().screen(), before);
+    EXPECT_EQ(machine().framebuffer(), before);
     EXPECT_FALSE(machine().in_graphics_mode());
 }
 

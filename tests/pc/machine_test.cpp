@@ -177,7 +177,7 @@ TEST_F(MachineRecording, AReturnToTextModeRightBeforeTheEndAddsNoFrame) {
     auto m = make();
     m->set_graphics_mode(small_mode());
     m->plot(1, 1, 5);
-    Framebuffer shown = m->screen();
+    Framebuffer shown = m->framebuffer();
     m->set_text_mode();
     EXPECT_EQ(m->finish(0), 0);
     EXPECT_EQ(last_frame(), centred(shown, standard_palette()));
@@ -277,7 +277,7 @@ TEST(MachineModes, NewModeStartsCleared) {
     m.set_graphics_mode(small_mode());
     m.plot(2, 2, 7);
     m.set_graphics_mode(small_mode());
-    EXPECT_EQ(m.screen().at(2, 2), 0);
+    EXPECT_EQ(m.framebuffer().at(2, 2), 0);
     EXPECT_EQ(m.mode().label(), "7x3, 16 colours");
 }
 

@@ -168,8 +168,8 @@ TEST(Monitor, AGraphicsModeShowsItsFramebufferAndTextModeComesBackBlank) {
     mode.text_rows = 30;
     monitor.set_graphics_mode(mode);
     EXPECT_EQ(monitor.mode(), (MonitorMode{ScreenKind::graphics, 640, 480, "640x480, 16 colours"}));
-    monitor.screen().set(5, 6, 9);
-    EXPECT_EQ(&monitor.picture(), &monitor.screen());
+    monitor.framebuffer().set(5, 6, 9);
+    EXPECT_EQ(&monitor.picture(), &monitor.framebuffer());
     EXPECT_EQ(monitor.text().rows(), 30);
     EXPECT_TRUE(monitor.text().blank()) << "setting a mode clears video memory";
     monitor.set_text_mode();

@@ -161,7 +161,7 @@ TEST(InputNumber, InAGraphicsModeTheQuestionIsDrawn) {
     draw(1, "N? 1x");
     draw(3, "Redo from start");
     draw(4, "N? 4");
-    EXPECT_EQ(rig.screen(), expected);
+    EXPECT_EQ(rig.framebuffer(), expected);
 }
 
 TEST(InputNumberDeathTest, EndOfInputEndsTheProgramWithStatusOne) {

@@ -43,7 +43,7 @@ public:
 
     [[nodiscard]] Runtime& runtime() { return *runtime_; }
     [[nodiscard]] pc::Machine& machine() { return *machine_; }
-    [[nodiscard]] const pc::Framebuffer& screen() const { return machine_->screen(); }
+    [[nodiscard]] const pc::Framebuffer& framebuffer() const { return machine_->framebuffer(); }
 
 private:
     std::unique_ptr<pc::Machine> machine_;

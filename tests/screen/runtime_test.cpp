@@ -53,8 +53,8 @@ TEST_P(WindowMapping, LightsTheNearestPixelTiesToEven) {
     rig.runtime().set_screen_mode(12, here);
     rig.runtime().set_window(m.x1, m.y1, m.x2, m.y2, 0, here);
     rig.runtime().plot_point(m.x, m.y, here);
-    EXPECT_EQ(lit_pixels(rig.screen()), 1);
-    EXPECT_EQ(rig.screen().at(m.column, m.row), 15);
+    EXPECT_EQ(lit_pixels(rig.framebuffer()), 1);
+    EXPECT_EQ(rig.framebuffer().at(m.column, m.row), 15);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -84,7 +84,7 @@ TEST(WindowMapping, PointsOffTheScreenAreDroppedSilently) {
              {std::numeric_limits<float>::quiet_NaN(), 0.25f}, {std::numeric_limits<float>::infinity(), 0.25f}}) {
         rig.runtime().plot_point(x, y, here);
     }
-    EXPECT_EQ(lit_pixels(rig.screen()), 0);
+    EXPECT_EQ(lit_pixels(rig.framebuffer()), 0);
     EXPECT_EQ(rig.runtime().mode_number(), 12) << "no error report";
 }
 
@@ -92,8 +92,8 @@ TEST(WindowMapping, WithoutAWindowPointsArePixels) {
     Rig rig;
     rig.runtime().set_screen_mode(2, here);
     rig.runtime().plot_point(2.5f, 3.5f, here);  // ties to even: column 2, row 4
-    EXPECT_EQ(rig.screen().at(2, 4), 1);
-    EXPECT_EQ(lit_pixels(rig.screen()), 1);
+    EXPECT_EQ(rig.framebuffer().at(2, 4), 1);
+    EXPECT_EQ(lit_pixels(rig.framebuffer()), 1);
 }
 
 // A loop that holds the points draws what the run-time's own calls draw, and leaves the
@@ -118,8 +118,8 @@ TEST(PointDrawing, DrawsAndGivesBackWhatTheRunTimesOwnCallsWould) {
         PointDrawing drawing(held.runtime());
         draw(drawing);
     }
-    EXPECT_GT(lit_pixels(held.screen()), 1000);
-    EXPECT_EQ(held.screen(), own.screen());
+    EXPECT_GT(lit_pixels(held.framebuffer()), 1000);
+    EXPECT_EQ(held.framebuffer(), own.framebuffer());
     EXPECT_EQ(held.runtime().foreground(), own.runtime().foreground());
     EXPECT_EQ(held.runtime().graphics_column(), own.runtime().graphics_column());
     EXPECT_EQ(held.runtime().graphics_row(), own.runtime().graphics_row());
@@ -140,7 +140,7 @@ TEST(ScreenMode, TheCurrentModeAgainChangesNothing) {
     rt.set_screen_mode(9, here);
     leave_state(rt, 0.5f, 7, 9);
     rt.set_screen_mode(9, here);
-    EXPECT_EQ(lit_pixels(rig.screen()), 1);
+    EXPECT_EQ(lit_pixels(rig.framebuffer()), 1);
     EXPECT_EQ(rt.foreground(), 4);
     EXPECT_TRUE(rt.has_window());
     EXPECT_EQ(rt.cursor_row(), 7);
@@ -153,9 +153,9 @@ TEST(ScreenMode, AnotherModeClearsAndResetsTheState) {
     rt.set_screen_mode(12, here);
     leave_state(rt, 0.5f, 7, 9);
     rt.set_screen_mode(9, here);
-    EXPECT_EQ(rig.screen().width(), 640);
-    EXPECT_EQ(rig.screen().height(), 350);
-    EXPECT_EQ(lit_pixels(rig.screen()), 0);
+    EXPECT_EQ(rig.framebuffer().width(), 640);
+    EXPECT_EQ(rig.framebuffer().height(), 350);
+    EXPECT_EQ(lit_pixels(rig.framebuffer()), 0);
     EXPECT_EQ(rt.foreground(), 15);
     EXPECT_FALSE(rt.has_window());
     EXPECT_EQ(rt.cursor_row(), 1);
@@ -170,7 +170,7 @@ TEST(ScreenMode, ClearKeepsWindowAndColourButHomesTheCursor) {
     rt.set_screen_mode(12, here);
     leave_state(rt, 0.25f, 3, 3);
     rt.clear_screen();
-    EXPECT_EQ(lit_pixels(rig.screen()), 0);
+    EXPECT_EQ(lit_pixels(rig.framebuffer()), 0);
     EXPECT_EQ(rt.foreground(), 4);
     EXPECT_TRUE(rt.has_window());
     EXPECT_EQ(rt.cursor_row(), 1);
@@ -219,8 +219,8 @@ TEST(ScreenMode, TheFreeFunctionsDrawOnTheCurrentRunTimesMachine) {
         plot_point(static_cast<float>(c.width - 1), 0);
         EXPECT_EQ(rig.machine().mode().width, c.width);
         EXPECT_EQ(rig.machine().mode().height, c.height);
-        EXPECT_EQ(rig.screen().at(c.width - 1, 0), c.colour);
-        EXPECT_EQ(lit_pixels(rig.screen()), 1);
+        EXPECT_EQ(rig.framebuffer().at(c.width - 1, 0), c.colour);
+        EXPECT_EQ(lit_pixels(rig.framebuffer()), 1);
     }
 }
 
@@ -279,7 +279,7 @@ TEST(PrintLine, DrawsInTheForegroundWithTheRestOfTheCellBlank) {
     Rig rig;
     auto& rt = rig.runtime();
     rt.set_screen_mode(12, here);
-    rig.machine().screen().fill(9);  // the cells' background must become 0
+    rig.machine().framebuffer().fill(9);  // the cells' background must become 0
     rt.set_color(4, here);
     rt.locate_cursor(3, 5, here);
     rt.print_line("Ab!");
@@ -289,13 +289,13 @@ TEST(PrintLine, DrawsInTheForegroundWithTheRestOfTheCellBlank) {
     int lit = 0;
     for (int y = 32; y < 48; ++y) {
         for (int x = 32; x < 56; ++x) {
-            ASSERT_EQ(rig.screen().at(x, y), expected.at(x, y)) << x << "," << y;
+            ASSERT_EQ(rig.framebuffer().at(x, y), expected.at(x, y)) << x << "," << y;
             lit += expected.at(x, y) != 0;
         }
     }
     EXPECT_GT(lit, 20) << "the font draws something";
-    EXPECT_EQ(rig.screen().at(31, 32), 9) << "left of the text untouched";
-    EXPECT_EQ(rig.screen().at(56, 40), 9) << "right of the text untouched";
+    EXPECT_EQ(rig.framebuffer().at(31, 32), 9) << "left of the text untouched";
+    EXPECT_EQ(rig.framebuffer().at(56, 40), 9) << "right of the text untouched";
 }
 
 TEST(PrintLine, HerculesCellsAreNinePixelsWide) {
@@ -304,7 +304,7 @@ TEST(PrintLine, HerculesCellsAreNinePixelsWide) {
     rt.set_screen_mode(3, here);
     rt.locate_cursor(23, 79, here);
     rt.print_line("MW");
-    EXPECT_EQ(rig.screen(), expected_text(720, 348, pc::font_8x14(), 9, 23, 79, "MW", 1));
+    EXPECT_EQ(rig.framebuffer(), expected_text(720, 348, pc::font_8x14(), 9, 23, 79, "MW", 1));
 }
 
 TEST(PrintLine, TheLastWindowRowScrollsTheWindowUp) {
@@ -316,7 +316,7 @@ TEST(PrintLine, TheLastWindowRowScrollsTheWindowUp) {
     rt.print_line("bottom");
     EXPECT_EQ(rt.cursor_row(), 24);
     // "top" is gone up and away, "bottom" now stands on row 23, row 24 is blank.
-    EXPECT_EQ(rig.screen(), expected_text(640, 200, pc::font_8x8(), 8, 23, 1, "bottom", 1));
+    EXPECT_EQ(rig.framebuffer(), expected_text(640, 200, pc::font_8x8(), 8, 23, 1, "bottom", 1));
 }
 
 TEST(PrintLine, LongTextWrapsAtTheEightiethColumn) {
@@ -328,7 +328,7 @@ TEST(PrintLine, LongTextWrapsAtTheEightiethColumn) {
     EXPECT_EQ(rt.cursor_row(), 3);
     pc::Framebuffer expected = expected_text(640, 200, pc::font_8x8(), 8, 1, 1, text.substr(0, 80), 1);
     pc::draw_glyph(expected, pc::font_8x8(), 8, 0, 8, 'Y', 1, 0);
-    EXPECT_EQ(rig.screen(), expected);
+    EXPECT_EQ(rig.framebuffer(), expected);
     // Exactly 80 characters leave no empty row behind.
     rt.print_line(std::string(80, '-'));
     EXPECT_EQ(rt.cursor_row(), 4);

@@ -163,7 +163,7 @@ TEST(Frame, OnePointPerPicturePlotsTheThreeCornersAndOneStep) {
                       pixel_of(trivora::corner_x[2], trivora::corner_y[2]),
                       pixel_of(trivora::corner_x[3], trivora::corner_y[3]),
                       pixel_of(trivora::point_x, trivora::point_y)};
-    EXPECT_EQ(lit_pixels(runtime().machine().screen()), expected);
+    EXPECT_EQ(lit_pixels(runtime().machine().framebuffer()), expected);
     EXPECT_GE(trivora::point_x, 0.0f);
     EXPECT_GE(trivora::point_y, 0.0f);
 }
@@ -194,11 +194,11 @@ TEST_P(Hint, TakesTheDefaultFirstThenThePreviousFramesLastStepColour) {
     const HintCase c = GetParam();
     prepare(c.mode, 25);
     trivora::show_frame(0);
-    EXPECT_EQ(hint_ink(runtime().machine().screen(), 8, c.cell_height), std::set<int>{c.default_foreground});
+    EXPECT_EQ(hint_ink(runtime().machine().framebuffer(), 8, c.cell_height), std::set<int>{c.default_foreground});
     const int last_step = static_cast<int>(trivora::chosen_corner);
     trivora::show_frame(0.01f);
     const int expected = c.coloured ? last_step : c.default_foreground;
-    EXPECT_EQ(hint_ink(runtime().machine().screen(), 8, c.cell_height), std::set<int>{expected});
+    EXPECT_EQ(hint_ink(runtime().machine().framebuffer(), 8, c.cell_height), std::set<int>{expected});
     if (c.coloured) { EXPECT_EQ(runtime().foreground(), static_cast<int>(trivora::chosen_corner)); }
 }
 

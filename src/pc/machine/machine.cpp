@@ -72,7 +72,7 @@ void Machine::leave_graphics_mode() {
     // The display has shown the graphics screen as the program left it, not as the last
     // refresh found it: the page's picture then ends where the snapshot and the recording do.
     present_if_changed();
-    last_shown_ = monitor_.screen();
+    last_shown_ = monitor_.framebuffer();
     last_shown_palette_ = monitor_.palette();
     monitor_.set_text_mode();
 }
@@ -98,7 +98,7 @@ void Machine::show_mode() {
 }
 
 void Machine::clear_graphics(std::uint8_t colour) {
-    monitor_.screen().fill(colour);
+    monitor_.framebuffer().fill(colour);
     monitor_.teletype().forget_cells();
     count_pixel_write();
     screen_changed_ = true;
@@ -372,7 +372,7 @@ void Machine::write_print_screen() {
         return;
     }
     try {
-        const std::string name = save_numbered_png(monitor_.screen(), monitor_.palette());
+        const std::string name = save_numbered_png(monitor_.framebuffer(), monitor_.palette());
         notify("wrote " + name, Notice::done);
     } catch (const SnapshotError& error) {
         notify(std::string("Print Screen: ") + error.what(), Notice::failed);
@@ -441,7 +441,7 @@ std::string Machine::write_snapshot() {
     if (!settings_.snapshot_path || (!monitor_.in_graphics_mode() && !last_shown_)) return "";
     try {
         if (monitor_.in_graphics_mode()) {
-            save_png(*settings_.snapshot_path, monitor_.screen(), monitor_.palette());
+            save_png(*settings_.snapshot_path, monitor_.framebuffer(), monitor_.palette());
         } else {
             save_png(*settings_.snapshot_path, *last_shown_, last_shown_palette_);
         }

@@ -56,18 +56,18 @@ public:
     void set_text_mode();
     [[nodiscard]] bool in_graphics_mode() const { return monitor_.in_graphics_mode(); }
     [[nodiscard]] const VideoMode& mode() const { return monitor_.graphics_mode(); }
-    [[nodiscard]] Framebuffer& screen() { return monitor_.screen(); }
-    [[nodiscard]] const Framebuffer& screen() const { return monitor_.screen(); }
+    [[nodiscard]] Framebuffer& framebuffer() { return monitor_.framebuffer(); }
+    [[nodiscard]] const Framebuffer& framebuffer() const { return monitor_.framebuffer(); }
     [[nodiscard]] const Monitor& monitor() const { return monitor_; }
 
     // A pixel write: a bounds check and a byte store, counted for refresh and pace.
     void plot(int x, int y, std::uint8_t colour) {
-        monitor_.screen().set(x, y, colour);
+        monitor_.framebuffer().set(x, y, colour);
         count_pixel_write();
     }
     // The same for a pixel the caller has already clipped to the screen.
     void plot_inside(std::size_t x, std::size_t y, std::uint8_t colour) {
-        monitor_.screen().set_inside(x, y, colour);
+        monitor_.framebuffer().set_inside(x, y, colour);
         count_pixel_write();
     }
     // Any other write that counts as one (a clear).

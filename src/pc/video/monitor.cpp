@@ -103,16 +103,16 @@ Monitor::Monitor(Adapter adapter) : text_display_(text_display_for(adapter)) {}
 
 void Monitor::set_graphics_mode(VideoMode mode) {
     graphics_mode_ = std::move(mode);
-    screen_ = Framebuffer(graphics_mode_.width, graphics_mode_.height);
+    framebuffer_ = Framebuffer(graphics_mode_.width, graphics_mode_.height);
     kind_ = ScreenKind::graphics;
     const Font& font = graphics_mode_.font != nullptr ? *graphics_mode_.font : font_8x8();
     teletype_.reset(graphics_mode_.text_columns, graphics_mode_.text_rows,
-                    GlyphCanvas{&screen_, &font, graphics_mode_.cell_width});
+                    GlyphCanvas{&framebuffer_, &font, graphics_mode_.cell_width});
 }
 
 void Monitor::set_text_mode() {
     kind_ = ScreenKind::text;
-    screen_ = Framebuffer();
+    framebuffer_ = Framebuffer();
     teletype_.reset(TextScreen::standard_columns, TextScreen::standard_rows, std::nullopt);
 }
 
@@ -125,7 +125,7 @@ MonitorMode Monitor::mode() const {
 }
 
 const Framebuffer& Monitor::picture() const {
-    if (kind_ == ScreenKind::graphics) return screen_;
+    if (kind_ == ScreenKind::graphics) return framebuffer_;
     if (text_picture_.width() == 0 || cursor_phase_ != drawn_cursor_ || !(text() == drawn_cells_)) {
         redraw_text_screen(text(), drawn_cells_, drawn_cursor_, text_display_, cursor_phase_, text_picture_);
         drawn_cells_ = text();

@@ -82,8 +82,8 @@ public:
     [[nodiscard]] MonitorMode mode() const;
 
     // The graphics framebuffer (empty in text mode).
-    [[nodiscard]] Framebuffer& screen() { return screen_; }
-    [[nodiscard]] const Framebuffer& screen() const { return screen_; }
+    [[nodiscard]] Framebuffer& framebuffer() { return framebuffer_; }
+    [[nodiscard]] const Framebuffer& framebuffer() const { return framebuffer_; }
     // The text cells: the text screen, or the text written on the graphics screen.
     [[nodiscard]] Teletype& teletype() { return teletype_; }
     [[nodiscard]] const TextScreen& text() const { return teletype_.cells(); }
@@ -105,7 +105,7 @@ private:
     TextDisplay text_display_;
     ScreenKind kind_ = ScreenKind::text;
     VideoMode graphics_mode_;
-    Framebuffer screen_;
+    Framebuffer framebuffer_;
     Teletype teletype_;
 
     CursorPhase cursor_phase_ = CursorPhase::on;

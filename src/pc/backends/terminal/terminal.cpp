@@ -153,7 +153,7 @@ public:
 
     void present(const Monitor& monitor) override {
         if (!in_graphics_ || !monitor.in_graphics_mode()) return;
-        latest_ = monitor.screen();
+        latest_ = monitor.framebuffer();
         latest_palette_ = monitor.palette();
         latest_text_ = monitor.text();
         latest_geometry_ = {latest_.width(), latest_.height(), monitor.cell_width(), monitor.cell_height()};
