@@ -13,8 +13,8 @@
 namespace screen {
 namespace {
 
-ScreenMode start_up_text_mode() {
-    ScreenMode mode;
+Mode start_up_text_mode() {
+    Mode mode;
     mode.number = text_mode_number;
     mode.video.text_rows = 25;
     mode.video.text_columns = 80;
@@ -46,7 +46,7 @@ void Runtime::set_screen_mode(std::int16_t mode, const Place& where) {
     enter_mode(std::move(*chosen));
 }
 
-void Runtime::enter_mode(ScreenMode mode) {
+void Runtime::enter_mode(Mode mode) {
     mode_ = std::move(mode);
     points_.width = mode_.video.width;
     points_.height = mode_.video.height;

@@ -98,7 +98,7 @@ private:
     [[nodiscard]] int text_columns() const { return mode_.video.text_columns; }
     [[nodiscard]] int window_bottom() const { return text_rows() - 1; }
 
-    void enter_mode(ScreenMode mode);
+    void enter_mode(Mode mode);
     void set_text_style();
     void centre_graphics_position();
     [[nodiscard]] std::uint8_t text_colour() const;
@@ -122,7 +122,7 @@ private:
 
     pc::Machine& machine_;
     std::string module_name_;
-    ScreenMode mode_;
+    Mode mode_;
     PointState points_;
     bool points_held_ = false;
 

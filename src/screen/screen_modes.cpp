@@ -38,21 +38,21 @@ pc::VideoMode video(int width, int height, pc::Palette palette, const pc::Font& 
 
 }  // namespace
 
-std::optional<ScreenMode> graphics_mode_for(int number, pc::Adapter adapter) {
+std::optional<Mode> graphics_mode_for(int number, pc::Adapter adapter) {
     if (!adapter_has(number, adapter)) return std::nullopt;
     switch (number) {
     case 2:
-        return ScreenMode{2, video(640, 200, pc::black_and_white_palette(), pc::font_8x8(), 8, 25), 1};
+        return Mode{2, video(640, 200, pc::black_and_white_palette(), pc::font_8x8(), 8, 25), 1};
     case 3:
         // Nine-pixel cells of the 14-line font; the 25th row is cut short at line 348.
-        return ScreenMode{3, video(720, 348, pc::black_and_white_palette(), pc::font_8x14(), 9, 25), 1};
+        return Mode{3, video(720, 348, pc::black_and_white_palette(), pc::font_8x14(), 9, 25), 1};
     case 9:
         if (adapter == pc::Adapter::ega64) {
-            return ScreenMode{9, video(640, 350, pc::standard_palette_prefix(4), pc::font_8x14(), 8, 25), 3};
+            return Mode{9, video(640, 350, pc::standard_palette_prefix(4), pc::font_8x14(), 8, 25), 3};
         }
-        return ScreenMode{9, video(640, 350, pc::standard_palette(), pc::font_8x14(), 8, 25), 15};
+        return Mode{9, video(640, 350, pc::standard_palette(), pc::font_8x14(), 8, 25), 15};
     default:
-        return ScreenMode{12, video(640, 480, pc::standard_palette(), pc::font_8x16(), 8, 30), 15};
+        return Mode{12, video(640, 480, pc::standard_palette(), pc::font_8x16(), 8, 30), 15};
     }
 }
 

@@ -12,13 +12,13 @@ namespace screen {
 
 inline constexpr int text_mode_number = 0;
 
-struct ScreenMode {
+struct Mode {
     int number = text_mode_number;
     pc::VideoMode video;
     std::uint8_t default_foreground = 7;
 };
 
 // The graphics mode `number` as `adapter` shows it, or nothing when it lacks that mode.
-[[nodiscard]] std::optional<ScreenMode> graphics_mode_for(int number, pc::Adapter adapter);
+[[nodiscard]] std::optional<Mode> graphics_mode_for(int number, pc::Adapter adapter);
 
 }  // namespace screen

@@ -17,7 +17,7 @@ struct Log {
     std::vector<std::string> events;
 };
 
-class NotingRecording final : public ScreenRecording {
+class NotingRecording final : public MonitorRecording {
 public:
     NotingRecording(std::string path, Log& log) : path_(std::move(path)), log_(log) {}
     void offer(const Framebuffer&, const Palette&, Clock::time_point now) override { note("offer", now); }
@@ -41,7 +41,7 @@ private:
 class Recordings : public testing::Test {
 protected:
     MonitorRecordings make(std::optional<std::string> whole_run) {
-        const auto open = [this](const std::string& path) -> std::unique_ptr<ScreenRecording> {
+        const auto open = [this](const std::string& path) -> std::unique_ptr<MonitorRecording> {
             if (path == "unwritable.gif") throw RecordingError("cannot open it");
             return std::make_unique<NotingRecording>(path, log_);
         };

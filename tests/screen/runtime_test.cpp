@@ -134,7 +134,7 @@ void leave_state(screen::Runtime& rt, float x, std::int16_t row, std::int16_t co
     rt.locate_cursor(row, column, here);
 }
 
-TEST(ScreenMode, TheCurrentModeAgainChangesNothing) {
+TEST(Mode, TheCurrentModeAgainChangesNothing) {
     Rig rig;
     auto& rt = rig.runtime();
     rt.set_screen_mode(9, here);
@@ -147,7 +147,7 @@ TEST(ScreenMode, TheCurrentModeAgainChangesNothing) {
     EXPECT_EQ(rt.cursor_column(), 9);
 }
 
-TEST(ScreenMode, AnotherModeClearsAndResetsTheState) {
+TEST(Mode, AnotherModeClearsAndResetsTheState) {
     Rig rig;
     auto& rt = rig.runtime();
     rt.set_screen_mode(12, here);
@@ -164,7 +164,7 @@ TEST(ScreenMode, AnotherModeClearsAndResetsTheState) {
     EXPECT_EQ(rt.graphics_row(), 175);
 }
 
-TEST(ScreenMode, ClearKeepsWindowAndColourButHomesTheCursor) {
+TEST(Mode, ClearKeepsWindowAndColourButHomesTheCursor) {
     Rig rig;
     auto& rt = rig.runtime();
     rt.set_screen_mode(12, here);
@@ -183,7 +183,7 @@ struct AdapterModes {
     bool mode2, mode3, mode9, mode12;
 };
 
-TEST(ScreenMode, EachAdapterOffersItsModes) {
+TEST(Mode, EachAdapterOffersItsModes) {
     const AdapterModes table[] = {
         {pc::Adapter::vga, true, false, true, true},       {pc::Adapter::mcga, true, false, false, false},
         {pc::Adapter::ega, true, false, true, false},      {pc::Adapter::ega64, true, false, true, false},
@@ -203,7 +203,7 @@ TEST(ScreenMode, EachAdapterOffersItsModes) {
 
 // The free functions the programs call work on the current run-time: one machine after
 // another, each with its adapter, each drawn on through them.
-TEST(ScreenMode, TheFreeFunctionsDrawOnTheCurrentRunTimesMachine) {
+TEST(Mode, TheFreeFunctionsDrawOnTheCurrentRunTimesMachine) {
     struct Case {
         pc::Adapter adapter;
         std::int16_t mode;
@@ -230,7 +230,7 @@ struct ModeShape {
     int width, height, colours, foreground, cell_width, font_height, rows;
 };
 
-TEST(ScreenMode, SizesColoursFontsAndDefaultForegrounds) {
+TEST(Mode, SizesColoursFontsAndDefaultForegrounds) {
     const ModeShape table[] = {
         {2, pc::Adapter::vga, 640, 200, 2, 1, 8, 8, 25},       {3, pc::Adapter::herc, 720, 348, 2, 1, 9, 14, 25},
         {9, pc::Adapter::vga, 640, 350, 16, 15, 8, 14, 25},    {9, pc::Adapter::ega64, 640, 350, 4, 3, 8, 14, 25},

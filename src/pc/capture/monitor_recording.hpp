@@ -25,11 +25,11 @@ struct RecordingSummary {
     std::uint64_t merged = 0;    // screens that replaced one still waiting for the encoder
 };
 
-class ScreenRecording {
+class MonitorRecording {
 public:
     using Clock = std::chrono::steady_clock;
 
-    virtual ~ScreenRecording() = default;
+    virtual ~MonitorRecording() = default;
     // The monitor's picture, whenever it may have changed.
     virtual void offer(const Framebuffer& screen, const Palette& palette, Clock::time_point now) = 0;
     // When a change waits to be taken: the time to offer again.
@@ -46,9 +46,9 @@ public:
 [[nodiscard]] bool recordings_built();
 // A recording into the file `path` on a logical screen of `width` x `height`. Throws
 // RecordingError when the file cannot be opened or the build has no recordings.
-[[nodiscard]] std::unique_ptr<ScreenRecording> open_recording(const std::string& path, int width, int height);
+[[nodiscard]] std::unique_ptr<MonitorRecording> open_recording(const std::string& path, int width, int height);
 // The same into the next free retropc-NNNN.gif of the current folder, claimed when it is
 // finished: its path() is the number foreseen until then, the one it got after.
-[[nodiscard]] std::unique_ptr<ScreenRecording> open_numbered_recording(int width, int height);
+[[nodiscard]] std::unique_ptr<MonitorRecording> open_numbered_recording(int width, int height);
 
 }  // namespace pc

@@ -32,7 +32,7 @@ std::optional<Clock::time_point> MonitorRecordings::due() const {
     const auto take = [&earliest](std::optional<Clock::time_point> at) {
         if (at && (!earliest || *at < *earliest)) earliest = at;
     };
-    for (const ScreenRecording* recording : {whole_run_.get(), key_.get()}) {
+    for (const MonitorRecording* recording : {whole_run_.get(), key_.get()}) {
         if (recording != nullptr) take(recording->next_offer_due());
     }
     if (text_back_since_ && any()) take(*text_back_since_ + text_return_hold);
@@ -68,14 +68,14 @@ MonitorRecordings::Outcome MonitorRecordings::toggle(Clock::time_point now) {
 
 void MonitorRecordings::pause(Clock::time_point now) {
     paused_ = true;
-    for (ScreenRecording* recording : {whole_run_.get(), key_.get()}) {
+    for (MonitorRecording* recording : {whole_run_.get(), key_.get()}) {
         if (recording != nullptr) recording->pause(now);
     }
 }
 
 void MonitorRecordings::resume(Clock::time_point now) {
     paused_ = false;
-    for (ScreenRecording* recording : {whole_run_.get(), key_.get()}) {
+    for (MonitorRecording* recording : {whole_run_.get(), key_.get()}) {
         if (recording != nullptr) recording->resume(now);
     }
 }
@@ -83,7 +83,7 @@ void MonitorRecordings::resume(Clock::time_point now) {
 MonitorRecordings::Errors MonitorRecordings::finish(const Framebuffer& picture, const Palette& palette,
                                                     Clock::time_point end) {
     Errors errors;
-    const auto finish_one = [&](std::unique_ptr<ScreenRecording>& recording, std::string& error) {
+    const auto finish_one = [&](std::unique_ptr<MonitorRecording>& recording, std::string& error) {
         if (!recording) return;
         try {
             (void)recording->finish(picture, palette, end);

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "pc/capture/screen_recording.hpp"
+#include "pc/capture/monitor_recording.hpp"
 #include "pc/host/clock.hpp"
 #include "pc/video/monitor.hpp"
 
@@ -20,9 +20,9 @@ inline constexpr auto text_return_hold = std::chrono::milliseconds(50);
 
 class MonitorRecordings {
 public:
-    using Open = std::function<std::unique_ptr<ScreenRecording>(const std::string& path, int width, int height)>;
+    using Open = std::function<std::unique_ptr<MonitorRecording>(const std::string& path, int width, int height)>;
     // A recording under the next free numbered name (F12's).
-    using OpenNumbered = std::function<std::unique_ptr<ScreenRecording>(int width, int height)>;
+    using OpenNumbered = std::function<std::unique_ptr<MonitorRecording>(int width, int height)>;
 
     // Recordings of `size`, the largest picture the adapter shows. Opens the whole run's
     // when `whole_run_path` names one; throws RecordingError when it cannot be. `open` and
@@ -69,8 +69,8 @@ private:
     const Monitor& monitor_;
     OpenNumbered open_numbered_;
     PictureSize size_;
-    std::unique_ptr<ScreenRecording> whole_run_;
-    std::unique_ptr<ScreenRecording> key_;
+    std::unique_ptr<MonitorRecording> whole_run_;
+    std::unique_ptr<MonitorRecording> key_;
     std::optional<Clock::time_point> text_back_since_;
     bool paused_ = false;
 };

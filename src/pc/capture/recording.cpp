@@ -34,11 +34,11 @@ ByteSink into(OutputFile& file) {
 
 bool recordings_built() { return true; }
 
-std::unique_ptr<ScreenRecording> open_recording(const std::string& path, int width, int height) {
+std::unique_ptr<MonitorRecording> open_recording(const std::string& path, int width, int height) {
     return std::make_unique<Recorder>(path, width, height);
 }
 
-std::unique_ptr<ScreenRecording> open_numbered_recording(int width, int height) {
+std::unique_ptr<MonitorRecording> open_numbered_recording(int width, int height) {
     return std::make_unique<Recorder>(NumberedName{"gif"}, width, height);
 }
 

@@ -17,7 +17,7 @@
 #include <thread>
 
 #include "pc/capture/recording_encoder.hpp"
-#include "pc/capture/screen_recording.hpp"
+#include "pc/capture/monitor_recording.hpp"
 #include "pc/host/clock.hpp"
 #include "pc/host/output_file.hpp"
 #include "pc/video/framebuffer.hpp"
@@ -33,7 +33,7 @@ namespace pc {
 // waits for the encoder: screens wait in a queue of `queue_limit` (8 by default, some 3 MB),
 // and when it is full the newest waiting one gives way to the newer, so memory stays bounded
 // whatever the sink's pace and the recording skips a screen rather than holding the program.
-class Recorder final : public ScreenRecording {
+class Recorder final : public MonitorRecording {
 public:
     static constexpr auto min_frame_gap = std::chrono::milliseconds(20);
     static constexpr std::size_t default_queue_limit = 8;

@@ -170,7 +170,7 @@ void Machine::on_draw_countdown() {
     draw_countdown_ = draw_period_;
     if (pace_.paced()) pace();
     const auto now = clock_.now();
-    service(now);
+    refresh(now);
     recordings_.offer_if_due(now);
 }
 
@@ -191,7 +191,7 @@ void Machine::pace() {
     }
 }
 
-void Machine::service(Clock::time_point now) {
+void Machine::refresh(Clock::time_point now) {
     if (now < next_refresh_) return;
     next_refresh_ = now + refresh_interval;
     poll_sources();
@@ -312,7 +312,7 @@ bool Machine::on_check_countdown() {
     const auto now = clock_.now();
     // Keys typed into the window are taken at once, not at the next refresh.
     if (sources_.keys_handed_over()) poll_sources();
-    service(now);
+    refresh(now);
     recordings_.offer_if_due(now);
     if (idle(now)) rest_until_next_refresh();
     reset_check_countdown();
@@ -334,7 +334,7 @@ void Machine::rest_until_next_refresh() {
     mirror_.flush();
     display_->wait_for_event(wait_fds(), clock_.wait_until(recordings_.wake_time(next_refresh_)));
     const auto now = clock_.now();
-    service(now);
+    refresh(now);
     recordings_.offer_if_due(now);
 }
 

@@ -148,7 +148,7 @@ private:
     void settle_empty_checks();
     [[nodiscard]] std::uint64_t unsettled_empty_checks() const;
     void reset_check_countdown();
-    void service(Clock::time_point now);
+    void refresh(Clock::time_point now);
     void poll_sources();
     void refresh_display();
     void take_keys_from_sources();

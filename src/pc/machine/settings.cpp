@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "pc/capture/screen_recording.hpp"
+#include "pc/capture/monitor_recording.hpp"
 #include "pc/host/ascii_case.hpp"
 
 namespace pc {

@@ -73,7 +73,7 @@ void install_redraw_handlers() {
 
 enum class Renderer { kitty, sixel, blocks };
 
-struct TerminalLooks {
+struct TerminalCapabilities {
     Renderer renderer = Renderer::blocks;
     BlockShape shape = BlockShape::quadrants;
     ColourDepth depth = ColourDepth::indexed_256;
@@ -97,7 +97,7 @@ bool under_multiplexer() {
            term.starts_with("tmux");
 }
 
-TerminalSize query_size(const TerminalLooks& looks) {
+TerminalSize query_size(const TerminalCapabilities& capabilities) {
     TerminalSize size;
     winsize window{};
     if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &window) == 0 && window.ws_col > 0 && window.ws_row > 0) {
@@ -107,8 +107,8 @@ TerminalSize query_size(const TerminalLooks& looks) {
         size.pixel_height = window.ws_ypixel;
     }
     if (size.pixel_width == 0 || size.pixel_height == 0) {
-        size.pixel_width = looks.probed_pixel_width;
-        size.pixel_height = looks.probed_pixel_height;
+        size.pixel_width = capabilities.probed_pixel_width;
+        size.pixel_height = capabilities.probed_pixel_height;
     }
     return size;
 }
@@ -131,7 +131,7 @@ void write_out(std::string_view bytes) {
 
 class TerminalDisplay final : public Display {
 public:
-    TerminalDisplay(TerminalLooks looks, std::string typed) : looks_(looks), typed_(std::move(typed)) {}
+    TerminalDisplay(TerminalCapabilities capabilities, std::string typed) : capabilities_(capabilities), typed_(std::move(typed)) {}
 
     // Text mode is the terminal itself, written to by the core; graphics modes are drawn
     // on the alternate screen.
@@ -146,7 +146,7 @@ public:
             set_restore_sequence(leave_bytes());
             in_graphics_ = true;
         }
-        size_ = query_size(looks_);
+        size_ = query_size(capabilities_);
         sent_.reset();
         dirty_ = false;
     }
@@ -185,7 +185,7 @@ public:
         }
         if (resized != 0) {
             resized = 0;
-            size_ = query_size(looks_);
+            size_ = query_size(capabilities_);
             if (in_graphics_) {
                 write_out("\x1b[0m\x1b[2J");
                 redraw_all();
@@ -230,7 +230,7 @@ private:
 
     [[nodiscard]] std::string leave_bytes() const {
         std::string bytes;
-        if (looks_.renderer == Renderer::kitty) bytes += kitty_delete(kitty_image_id);
+        if (capabilities_.renderer == Renderer::kitty) bytes += kitty_delete(kitty_image_id);
         bytes += leave_sequence;
         return bytes;
     }
@@ -255,7 +255,7 @@ private:
     }
 
     [[nodiscard]] std::string render() {
-        switch (looks_.renderer) {
+        switch (capabilities_.renderer) {
             case Renderer::kitty: return render_kitty();
             case Renderer::sixel: return render_sixel();
             case Renderer::blocks: break;
@@ -274,13 +274,13 @@ private:
 
     std::string render_blocks() {
         const CellArea area = fit_area(size_.columns, size_.rows, cell_aspect(), picture_aspect);
-        const Framebuffer blocks = reduce_any_ink(latest_, area.columns * blocks_across(looks_.shape),
-                                                  area.rows * blocks_down(looks_.shape));
-        CellGrid grid = block_cells(blocks, latest_palette_, looks_.shape);
+        const Framebuffer blocks = reduce_any_ink(latest_, area.columns * blocks_across(capabilities_.shape),
+                                                  area.rows * blocks_down(capabilities_.shape));
+        CellGrid grid = block_cells(blocks, latest_palette_, capabilities_.shape);
         overlay_text(grid, latest_text_, latest_geometry_, latest_palette_);
         const bool same_place = sent_ && sent_area_ == area;
         std::string bytes = same_place ? "" : "\x1b[0m\x1b[2J";
-        bytes += draw_cells(grid, same_place ? &*sent_ : nullptr, area, looks_.depth);
+        bytes += draw_cells(grid, same_place ? &*sent_ : nullptr, area, capabilities_.depth);
         sent_ = std::move(grid);
         sent_area_ = area;
         return bytes;
@@ -301,7 +301,7 @@ private:
         return move_to(area) + encode_sixel(image, latest_palette_);
     }
 
-    TerminalLooks looks_;
+    TerminalCapabilities capabilities_;
     std::string typed_;
     TerminalSize size_;
     bool in_graphics_ = false;
@@ -317,27 +317,27 @@ private:
     CellArea sent_area_;
 };
 
-TerminalLooks choose_looks(const DisplayContext& context, std::string& typed) {
-    TerminalLooks looks;
+TerminalCapabilities choose_capabilities(const DisplayContext& context, std::string& typed) {
+    TerminalCapabilities capabilities;
     const std::string colour_term = environment("COLORTERM");
-    if (colour_term == "truecolor" || colour_term == "24bit") looks.depth = ColourDepth::direct;
-    if (environment("TERM") == "linux") looks.shape = BlockShape::half_blocks;  // its font has no quadrants
-    if (under_multiplexer() || !context.stdin_is_terminal) return looks;
+    if (colour_term == "truecolor" || colour_term == "24bit") capabilities.depth = ColourDepth::direct;
+    if (environment("TERM") == "linux") capabilities.shape = BlockShape::half_blocks;  // its font has no quadrants
+    if (under_multiplexer() || !context.stdin_is_terminal) return capabilities;
 
     winsize window{};
     const bool pixels_known = ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &window) == 0 && window.ws_xpixel > 0 &&
                               window.ws_ypixel > 0;
     const TerminalReplies replies = probe_terminal(STDIN_FILENO, STDOUT_FILENO, !pixels_known, probe_timeout);
     typed = replies.typed;
-    looks.probed_pixel_width = replies.pixel_width;
-    looks.probed_pixel_height = replies.pixel_height;
+    capabilities.probed_pixel_width = replies.pixel_width;
+    capabilities.probed_pixel_height = replies.pixel_height;
     const bool pixels = pixels_known || (replies.pixel_width > 0 && replies.pixel_height > 0);
     if (replies.kitty_graphics) {
-        looks.renderer = Renderer::kitty;
+        capabilities.renderer = Renderer::kitty;
     } else if (replies.sixel && pixels) {
-        looks.renderer = Renderer::sixel;
+        capabilities.renderer = Renderer::sixel;
     }
-    return looks;
+    return capabilities;
 }
 
 }  // namespace
@@ -345,10 +345,10 @@ TerminalLooks choose_looks(const DisplayContext& context, std::string& typed) {
 std::unique_ptr<Display> make_terminal_display(const DisplayContext& context) {
     if (::isatty(STDOUT_FILENO) != 1) throw DisplayError("RETROPC_DISPLAY=terminal: standard output is not a terminal");
     std::string typed;
-    const TerminalLooks looks = choose_looks(context, typed);
+    const TerminalCapabilities capabilities = choose_capabilities(context, typed);
     install_restoring_signal_handlers();
     install_redraw_handlers();
-    return std::make_unique<TerminalDisplay>(looks, std::move(typed));
+    return std::make_unique<TerminalDisplay>(capabilities, std::move(typed));
 }
 
 }  // namespace pc
