@@ -10,7 +10,7 @@
 
 #include "pc/boot/boot.hpp"
 #include "pc/backends/registry.hpp"
-#include "pc/host/ending_signals.hpp"
+#include "pc/host/signals.hpp"
 #include "pc/host/standard_streams.hpp"
 #include "pc/host/terminal_mode.hpp"
 

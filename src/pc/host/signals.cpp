@@ -1,4 +1,4 @@
-#include "pc/host/ending_signals.hpp"
+#include "pc/host/signals.hpp"
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -59,6 +59,26 @@ void on_broken_pipe(int signal_number) {
 
 // The program reached no check in time (a long computation, a blocked write).
 void on_watchdog(int) { end_by_signal(pending_signal != 0 ? pending_signal : SIGTERM); }
+
+// Ctrl+Z with the terminal in raw mode: the terminal handed back, then the stop itself.
+void on_stop(int) {
+    restore_terminal();
+    std::signal(SIGTSTP, SIG_DFL);
+    std::raise(SIGTSTP);
+}
+
+// Continued after a stop: raw mode back, the next Ctrl+Z caught again, and the terminal
+// display told to draw its picture anew.
+volatile std::sig_atomic_t terminal_resized_flag = 0;
+volatile std::sig_atomic_t terminal_continued_flag = 0;
+
+void on_continue(int) {
+    reenter_raw_mode();
+    handle_unless_ignored(SIGTSTP, on_stop, 0);
+    terminal_continued_flag = 1;
+}
+
+void on_resize(int) { terminal_resized_flag = 1; }
 
 void on_crash(int signal_number) {
     remove_unfinished_files();
@@ -121,6 +141,30 @@ void install_ending_signal_handlers() {
         handle_unless_ignored(signal_number, on_crash, SA_RESETHAND | SA_NODEFER);
     }
 }
+
+void install_terminal_signal_handlers() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    install_ending_signal_handlers();
+    handle_unless_ignored(SIGTSTP, on_stop, 0);
+    handle_unless_ignored(SIGCONT, on_continue, SA_RESTART);
+    handle_unless_ignored(SIGWINCH, on_resize, SA_RESTART);
+}
+
+bool take_terminal_resized() noexcept {
+    if (terminal_resized_flag == 0) return false;
+    terminal_resized_flag = 0;
+    return true;
+}
+
+bool take_terminal_continued() noexcept {
+    if (terminal_continued_flag == 0) return false;
+    terminal_continued_flag = 0;
+    return true;
+}
+
+bool terminal_change_pending() noexcept { return terminal_resized_flag != 0 || terminal_continued_flag != 0; }
 
 int ending_signal() noexcept { return pending_signal; }
 

@@ -4,10 +4,9 @@
 #include <unistd.h>
 
 #include <array>
-#include <csignal>
 #include <cstring>
 
-#include "pc/host/ending_signals.hpp"
+#include "pc/host/signals.hpp"
 
 namespace pc {
 namespace {
@@ -34,17 +33,6 @@ void write_all(int fd, const char* data, std::size_t length) noexcept {
     }
 }
 
-void stop_handler(int) {
-    restore_terminal();
-    std::signal(SIGTSTP, SIG_DFL);
-    std::raise(SIGTSTP);
-}
-
-void continue_handler(int) {
-    reenter_raw_mode();
-    handle_unless_ignored(SIGTSTP, stop_handler, 0);
-}
-
 }  // namespace
 
 void enter_raw_mode(int fd) {
@@ -58,7 +46,7 @@ void enter_raw_mode(int fd) {
     settings.c_cc[VMIN] = 1;
     settings.c_cc[VTIME] = 0;
     saved_terminal.raw_settings = settings;
-    install_restoring_signal_handlers();
+    install_terminal_signal_handlers();
     // Marked raw first: a signal that lands while the terminal changes still restores it.
     saved_terminal.raw = true;
     // TCSANOW, never TCSAFLUSH: keys typed before the program read them are kept.
@@ -86,17 +74,6 @@ void restore_terminal() noexcept {
         ::tcsetattr(saved_terminal.fd, TCSANOW, &saved_terminal.original);
         saved_terminal.raw = false;
     }
-}
-
-void install_restoring_signal_handlers() {
-    static bool installed = false;
-    if (installed) return;
-    installed = true;
-    // The ending signals end the program through its normal end; a crash hands the
-    // terminal back.
-    install_ending_signal_handlers();
-    handle_unless_ignored(SIGTSTP, stop_handler, 0);
-    handle_unless_ignored(SIGCONT, continue_handler, 0);
 }
 
 }  // namespace pc

@@ -1,5 +1,6 @@
 // Hands the terminal back as it was on every way the program ends: raw mode for key
-// input, bytes a backend needs written on the way out, and the signal handlers.
+// input and bytes a backend needs written on the way out. The signal handlers that call it
+// are in signals.hpp.
 #pragma once
 
 #include <string_view>
@@ -7,7 +8,7 @@
 namespace pc {
 
 // Puts the terminal on `fd` into raw mode (no echo, no line editing, no signals from keys),
-// remembering its settings; installs the restoring signal handlers.
+// remembering its settings; installs the terminal's signal handlers (signals.hpp).
 void enter_raw_mode(int fd);
 // Back to raw mode after the process was stopped and continued.
 void reenter_raw_mode() noexcept;
@@ -16,8 +17,5 @@ void reenter_raw_mode() noexcept;
 void set_restore_sequence(std::string_view bytes) noexcept;
 // Restores the saved settings and writes the restore sequence; async-signal-safe, idempotent.
 void restore_terminal() noexcept;
-// Installs the handlers that hand the terminal back: the ending and crash signals
-// (ending_signals.hpp), and Ctrl+Z's stop and continue.
-void install_restoring_signal_handlers();
 
 }  // namespace pc

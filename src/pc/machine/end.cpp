@@ -4,7 +4,7 @@
 #include <csignal>
 #include <cstring>
 
-#include "pc/host/ending_signals.hpp"
+#include "pc/host/signals.hpp"
 #include "pc/host/standard_streams.hpp"
 
 namespace pc {

@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "pc/capture/snapshot.hpp"
-#include "pc/host/ending_signals.hpp"
+#include "pc/host/signals.hpp"
 #include "pc/host/terminal_mode.hpp"
 #include "pc/host/wait_readable.hpp"
 #include "pc/machine/end.hpp"

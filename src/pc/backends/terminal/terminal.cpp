@@ -26,6 +26,7 @@
 #include "pc/backends/terminal/terminal_probe.hpp"
 #include "pc/backends/terminal/terminal_text.hpp"
 #include "pc/host/printable.hpp"
+#include "pc/host/signals.hpp"
 #include "pc/host/terminal_mode.hpp"
 #include "pc/host/wait_readable.hpp"
 #include "pc/images/png.hpp"
@@ -43,33 +44,6 @@ constexpr int kitty_image_id = 1;
 // marked, a clean screen.
 constexpr std::string_view enter_sequence = "\x1b[?1049h\x1b[?25l\x1b[?7l\x1b[?2004h\x1b[0m\x1b[2J";
 constexpr std::string_view leave_sequence = "\x1b[0m\x1b[2J\x1b[?2004l\x1b[?7h\x1b[?25h\x1b[?1049l";
-
-// Set by the signal handlers, taken by poll().
-volatile std::sig_atomic_t resized = 0;
-volatile std::sig_atomic_t continued = 0;
-void (*chained_continue_handler)(int) = nullptr;
-
-void on_resize(int) { resized = 1; }
-void on_continue(int signal_number) {
-    continued = 1;
-    if (chained_continue_handler != nullptr) chained_continue_handler(signal_number);
-}
-
-void install_redraw_handlers() {
-    struct sigaction action {};
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    action.sa_handler = on_resize;
-    ::sigaction(SIGWINCH, &action, nullptr);
-    // The core's continue handler puts raw mode back; ours runs it, then asks for a redraw.
-    struct sigaction previous {};
-    action.sa_handler = on_continue;
-    ::sigaction(SIGCONT, &action, &previous);
-    if ((previous.sa_flags & SA_SIGINFO) == 0 && previous.sa_handler != SIG_DFL && previous.sa_handler != SIG_IGN &&
-        previous.sa_handler != on_continue) {
-        chained_continue_handler = previous.sa_handler;
-    }
-}
 
 enum class Renderer { kitty, sixel, blocks };
 
@@ -176,15 +150,13 @@ public:
     [[nodiscard]] std::unique_ptr<InputSource> keyboard() override { return make_typed_source(std::move(typed_)); }
 
     void refresh() override {
-        if (continued != 0) {
-            continued = 0;
+        if (take_terminal_continued()) {
             if (in_graphics_) {
                 write_out(enter_sequence);  // the stop left the alternate screen
                 redraw_all();
             }
         }
-        if (resized != 0) {
-            resized = 0;
+        if (take_terminal_resized()) {
             size_ = query_size(capabilities_);
             if (in_graphics_) {
                 write_out("\x1b[0m\x1b[2J");
@@ -202,7 +174,7 @@ public:
     void wait_for_event(std::span<const int> input_fds, Clock::time_point deadline) override {
         if (dirty_ && in_graphics_) deadline = std::min(deadline, last_send_ + frame_interval);
         // A resize or a continue interrupts the wait, so the redraw is not late.
-        if (resized != 0 || continued != 0) return;
+        if (terminal_change_pending()) return;
         wait_readable(input_fds, deadline);
     }
 
@@ -346,8 +318,7 @@ std::unique_ptr<Display> make_terminal_display(const DisplayContext& context) {
     if (::isatty(STDOUT_FILENO) != 1) throw DisplayError("RETROPC_DISPLAY=terminal: standard output is not a terminal");
     std::string typed;
     const TerminalCapabilities capabilities = choose_capabilities(context, typed);
-    install_restoring_signal_handlers();
-    install_redraw_handlers();
+    install_terminal_signal_handlers();
     return std::make_unique<TerminalDisplay>(capabilities, std::move(typed));
 }
 
