@@ -2,11 +2,11 @@
 // RETROPC_ASPECT. Other displays never look at them.
 #pragma once
 
+#include "pc/picture_scaler.hpp"
 #include "pc/settings.hpp"
 
 namespace pc {
 
-enum class Scaling { sharp, integer, smooth };
 enum class Aspect { four_three, square };
 
 struct WindowSettings {

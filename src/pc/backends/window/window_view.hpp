@@ -7,15 +7,10 @@
 #include <span>
 
 #include "pc/palette.hpp"
+#include "pc/picture_scaler.hpp"
 #include "pc/backends/window/window_settings.hpp"
 
 namespace pc {
-
-struct Extent {
-    int width = 0;
-    int height = 0;
-    friend bool operator==(const Extent&, const Extent&) = default;
-};
 
 struct Rect {
     int x = 0;
@@ -24,8 +19,6 @@ struct Rect {
     int height = 0;
     friend bool operator==(const Rect&, const Rect&) = default;
 };
-
-enum class Filter { nearest, linear };
 
 struct ViewPlan {
     Rect destination;    // in output pixels, centred, black around it
