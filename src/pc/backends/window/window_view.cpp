@@ -3,6 +3,7 @@
 #include "pc/backends/window/window_view.hpp"
 
 #include <algorithm>
+#include <cstring>
 
 namespace pc {
 namespace {
@@ -92,6 +93,19 @@ ArgbLookup argb_lookup(const Palette& palette) {
 
 void to_argb(std::span<const std::uint8_t> row, const ArgbLookup& lookup, std::uint32_t* out) {
     for (const std::uint8_t colour : row) *out++ = lookup[colour];
+}
+
+std::pair<int, int> changed_rows(Extent size, std::span<const std::uint8_t> now,
+                                 std::span<const std::uint8_t> before) {
+    const auto width = static_cast<std::size_t>(size.width);
+    const auto same = [&](int y) {
+        return std::memcmp(now.data() + std::size_t(y) * width, before.data() + std::size_t(y) * width, width) == 0;
+    };
+    int first = 0;
+    while (first < size.height && same(first)) ++first;
+    int last = size.height - 1;
+    while (last > first && same(last)) --last;
+    return {first, first < size.height ? last : -1};
 }
 
 }  // namespace pc

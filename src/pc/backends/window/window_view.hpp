@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <utility>
 
 #include "pc/palette.hpp"
 #include "pc/picture_scaler.hpp"
@@ -52,5 +53,10 @@ using ArgbLookup = std::array<std::uint32_t, 256>;
 
 // One row of colour numbers as ARGB pixels; `out` is at least as long as `row`.
 void to_argb(std::span<const std::uint8_t> row, const ArgbLookup& lookup, std::uint32_t* out);
+
+// The first and last rows that differ between two pictures of `size` colour numbers; none
+// (first > last) when they are the same.
+[[nodiscard]] std::pair<int, int> changed_rows(Extent size, std::span<const std::uint8_t> now,
+                                               std::span<const std::uint8_t> before);
 
 }  // namespace pc
