@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -74,6 +75,7 @@ pid_t start_process(const std::vector<std::string>& argv, const Variables& varia
     }
     if (keep_fd >= 0) ::fcntl(keep_fd, F_SETFD, 0);
     std::vector<char*> args;
+    args.reserve(argv.size() + 1);
     for (const auto& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
     args.push_back(nullptr);
     ::execvp(args[0], args.data());
@@ -91,11 +93,9 @@ void end_process(pid_t pid) {
     wait_process(pid);
 }
 
-// Fields of /proc/PID/stat after the command: the state letter, and user plus system
-// ticks of every thread.
+// The state letter of /proc/PID/stat (R running, S sleeping, ...), '?' when it is gone.
 struct ProcessStat {
     char state = '?';
-    double ticks = -1;
 };
 
 ProcessStat process_stat(pid_t pid) {
@@ -104,14 +104,7 @@ ProcessStat process_stat(pid_t pid) {
     std::getline(in, line);
     const auto close = line.rfind(')');
     if (close == std::string::npos || close + 2 >= line.size()) return {};
-    ProcessStat stat;
-    unsigned long user = 0, system = 0;
-    if (std::sscanf(line.c_str() + close + 2, "%c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &stat.state, &user,
-                    &system) != 3) {
-        return {};
-    }
-    stat.ticks = double(user + system);
-    return stat;
+    return {line[close + 2]};
 }
 
 double resident_megabytes(pid_t pid) {
@@ -145,13 +138,31 @@ bool wait_until_idle(pid_t pid) {
     return true;
 }
 
+// Nanoseconds every thread of the process has run, from the scheduler's own count (finer
+// than the clock ticks of /proc/PID/stat), or -1.
+double cpu_nanoseconds(pid_t pid) {
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    double total = 0;
+    bool any = false;
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+        std::ifstream in(task.path() / "schedstat");
+        double ran = 0;
+        if (in >> ran) {
+            total += ran;
+            any = true;
+        }
+    }
+    return any ? total : -1;
+}
+
 double core_share(pid_t pid, double seconds) {
-    const double before = process_stat(pid).ticks;
+    const double before = cpu_nanoseconds(pid);
     const auto start = Clock::now();
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-    const double after = process_stat(pid).ticks;
+    const double after = cpu_nanoseconds(pid);
     if (before < 0 || after < 0) return -1;
-    return (after - before) / double(::sysconf(_SC_CLK_TCK)) / seconds_since(start);
+    return (after - before) / 1e9 / seconds_since(start);
 }
 
 // ---------------------------------------------------------------- the X server
@@ -223,14 +234,11 @@ Window wait_for_window(::Display* x, const std::string& prefix, pid_t pid) {
 }
 
 // A key pressed and let go through XTEST, into `window` given the keyboard first.
-void type_key(::Display* x, Window window, KeySym symbol, KeySym modifier = NoSymbol) {
+void type_key(::Display* x, Window window, KeySym symbol) {
     XSetInputFocus(x, window, RevertToParent, CurrentTime);
-    const KeyCode held = modifier == NoSymbol ? 0 : XKeysymToKeycode(x, modifier);
     const KeyCode key = XKeysymToKeycode(x, symbol);
-    if (held != 0) XTestFakeKeyEvent(x, held, True, CurrentTime);
     XTestFakeKeyEvent(x, key, True, CurrentTime);
     XTestFakeKeyEvent(x, key, False, CurrentTime);
-    if (held != 0) XTestFakeKeyEvent(x, held, False, CurrentTime);
     XFlush(x);
 }
 
@@ -285,8 +293,10 @@ void measure_menu(::Display* x, Way& way) {
 // v typed at the menu, then, with the orbit plotting, x: the time from x to ginger's end.
 void measure_key_to_exit(::Display* x, Way& way) {
     const pid_t pid = start_process({ginger}, window_variables(way));
-    const Window menu = wait_for_window(x, "ginger - text", pid);
-    if (menu != 0 && wait_until_idle(pid)) type_key(x, menu, XK_v);
+    // Found again once idle: the accelerated renderer makes SDL create its window anew.
+    Window menu = wait_for_window(x, "ginger - text", pid);
+    if (menu != 0 && wait_until_idle(pid)) menu = wait_for_window(x, "ginger - text", pid);
+    if (menu != 0) type_key(x, menu, XK_v);
     const Window plotting = menu == 0 ? 0 : wait_for_window(x, "ginger - 640x480", pid);
     if (plotting == 0) {
         end_process(pid);
@@ -313,14 +323,12 @@ double plotting_run(::Display* x, const Way* way, Shown shown, long checks) {
         // Sized as soon as the mode shows, as early in both runs of a pair.
         const Window window = wait_for_window(x, "ginger - 640x480", pid);
         if (window == 0) give_up("ginger's orbit never showed in its window");
-        if (shown == Shown::small_window) {
-            XResizeWindow(x, window, 720, 540);
-            XFlush(x);
-            if (!wait_for_size(x, window, 720, 540)) give_up("the window was not resized to 720x540");
-        } else {
-            type_key(x, window, XK_Return, XK_Alt_L);
-            if (!wait_for_size(x, window, screen_width, screen_height)) give_up("Alt+Enter did not make the window full screen");
-        }
+        // Full screen is the window over the whole screen: Alt+Enter asks a window manager
+        // for that, and a bare Xvfb has none.
+        const auto [width, height] = shown == Shown::small_window ? std::pair{720, 540} : std::pair{screen_width, screen_height};
+        XMoveResizeWindow(x, window, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height));
+        XFlush(x);
+        if (!wait_for_size(x, window, width, height)) give_up("the window was not resized");
     }
     const int status = wait_process(pid);
     if (status != 0) give_up("ginger plotting ended with status " + std::to_string(status));
@@ -354,6 +362,8 @@ int main(int argc, char** argv) {
     }
     ::Display* x = XOpenDisplay(nullptr);
     if (x == nullptr) give_up("cannot open the X server's display " + server.display);
+    // A window that went between listing and asking is no error here: it is not the one.
+    XSetErrorHandler([](::Display*, XErrorEvent*) { return 0; });
     int event = 0, error = 0, major = 0, minor = 0;
     if (XTestQueryExtension(x, &event, &error, &major, &minor) == 0) give_up("the X server has no XTEST");
 

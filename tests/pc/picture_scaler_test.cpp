@@ -103,7 +103,7 @@ TEST(PictureScaler, AChangedRowRedrawnAloneMatchesTheWholePictureScaled) {
         for (const Extent destination : {Extent{15, 21}, Extent{13, 17}, Extent{4, 3}}) {
             for (int changed = 0; changed < before.size.height; ++changed) {
                 Picture after = before;
-                for (int x = 0; x < after.size.width; ++x) after.pixels[std::size_t(changed * after.size.width + x)] = red;
+                for (int x = 0; x < after.size.width; ++x) after.pixels[std::size_t(changed) * std::size_t(after.size.width) + std::size_t(x)] = red;
                 const PictureScaler scaler(before.size, destination, scaling);
                 std::vector<std::uint32_t> shown = scale_picture(before.pixels, before.size, destination, scaling);
                 const auto [first, last] = scaler.rows_reached(changed, changed);

@@ -96,7 +96,7 @@ void WindowSurface::draw_rows(SDL_Surface* surface, int first, int last) {
         band_.resize(std::size_t(destination.width) * std::size_t(rows));
         scaler_.scale_rows(argb_, first, last, band_.data(), destination.width);
         SDL_ConvertPixels(destination.width, rows, SDL_PIXELFORMAT_ARGB8888, band_.data(), destination.width * 4,
-                          surface->format->format, top + destination.x * surface->format->BytesPerPixel,
+                          surface->format->format, top + std::ptrdiff_t(destination.x) * surface->format->BytesPerPixel,
                           surface->pitch);
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
