@@ -13,7 +13,7 @@ enum class KeySource { typed, piped };
 
 class LineEditor {
 public:
-    // DOS's line buffer holds 127 typed characters and the Enter.
+    // DOS's line buffer holds 127 typed characters and the Enter; a piped line no more.
     static constexpr std::size_t typed_limit = 127;
 
     explicit LineEditor(KeySource source) : source_(source) {}

@@ -42,7 +42,12 @@ public:
     // for `notice_time`; false when the display has no place for it, and the machine then
     // writes it on standard error.
     virtual bool show_notice(const std::string& /*text*/) { return false; }
-    // Platform events (closing, Print Screen, F12, Pause); never waits.
+    // The keys people typed so far, as a key script that types them again at the same
+    // points of the run (KeySources::people_keys_script), for a display that can offer a
+    // link to the run; called whenever it grows.
+    virtual void keep_typed_keys(const std::string& /*script*/) {}
+    // Platform events (closing, Print Screen, F12, Pause); never waits. Throws DisplayError
+    // when the display is gone for good.
     virtual DisplayEvents poll() = 0;
     // Sleeps until the display has an event, one of `input_fds` is readable, or the
     // deadline passes.

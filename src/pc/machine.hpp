@@ -102,6 +102,8 @@ public:
         if (--check_countdown_ > 0) return false;
         return on_check_countdown();
     }
+    // The keys people typed so far as a key script (KeySources::people_keys_script).
+    [[nodiscard]] const std::string& typed_keys_script() const { return sources_.people_keys_script(); }
     // Non-waiting take: a key, or nothing when none is waiting.
     [[nodiscard]] std::optional<Key> take_key() {
         if (!key_waiting()) return std::nullopt;
@@ -137,9 +139,11 @@ private:
     void on_draw_countdown();
     bool on_check_countdown();
     void settle_empty_checks();
+    [[nodiscard]] std::uint64_t unsettled_empty_checks() const;
     void reset_check_countdown();
     void service(Clock::time_point now);
     void poll_sources();
+    [[nodiscard]] DisplayEvents poll_display();
     void take_keys_from_sources();
     void handle(DisplayEvents events);
     void present_if_changed();
@@ -169,6 +173,11 @@ private:
     void pace();
     [[nodiscard]] std::uint64_t pixel_writes() const;
     void write_print_screen();
+    // ---- standard output: the reason of its first failed write, which the stream forgets
+    void write_stdout(std::string_view bytes);
+    void flush_stdout();
+    void note_standard_output_error();
+    [[nodiscard]] std::string standard_output_fault();
 
     std::string program_name_;
     Settings settings_;
@@ -206,6 +215,7 @@ private:
     Clock::time_point pace_start_{};
     std::uint64_t pace_start_writes_ = 0;
     bool finished_ = false;
+    int standard_output_error_ = 0;
 };
 
 }  // namespace pc

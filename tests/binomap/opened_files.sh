@@ -4,8 +4,10 @@
 # skipped (77) without it.
 set -u
 bin_dir=$(cd "${1:?usage: opened_files.sh BIN_DIR}" && pwd)
-command -v strace >/dev/null || { echo "skipped: strace is not installed"; exit 77; }
-[ -x "$bin_dir/binomap" ] || { echo "skipped: binomap is not built"; exit 77; }
+# shellcheck source=../support/skip.sh
+source "$(dirname "$0")/../support/skip.sh"
+command -v strace >/dev/null || skip "strace is not installed"
+[ -x "$bin_dir/binomap" ] || skip "binomap is not built"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -19,10 +21,11 @@ check() {
     shift 2
     printf '%s' "$input" | env RETROPC_DISPLAY=headless "$@" strace -f -qq -e trace=open,openat,creat -o trace.txt \
         "$bin_dir/binomap" >/dev/null 2>&1
-    # Reads: no O_WRONLY among the flags. Shared libraries and the loader's cache are the
-    # system's; the process's own /proc entries are read by the sanitizers' run-time.
+    # Reads: no O_WRONLY among the flags, and no folder (the snapshot's, opened to write in
+    # it). Shared libraries and the loader's cache are the system's; the process's own
+    # /proc entries are read by the sanitizers' run-time.
     local reads
-    reads=$(grep -v 'O_WRONLY' trace.txt | grep -oE '"[^"]*"' | tr -d '"' |
+    reads=$(grep -v 'O_WRONLY' trace.txt | grep -v 'O_DIRECTORY' | grep -oE '"[^"]*"' | tr -d '"' |
         grep -vE '(\.so(\.[0-9.]+)?|/ld\.so\.cache|/ld\.so\.preload)$' | grep -v '^/proc/self/' | sort -u)
     local unexpected
     unexpected=$(grep -vxE 'CGA\.BGI|EGAVGA\.BGI|HERC\.BGI|PC3270\.BGI' <<<"$reads" | grep -v '^$')

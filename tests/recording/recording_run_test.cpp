@@ -18,6 +18,7 @@
 
 #include "pc/monitor.hpp"
 #include "pc/palette.hpp"
+#include "ginger_frames.hpp"
 #include "recorded.hpp"
 #include "run_program.hpp"
 #include "started_program.hpp"
@@ -26,7 +27,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using recorded::read_ginger_frames;
 using recorded::StartedProgram;
+using recorded::strictly_increasing;
 using recorded::Stopped;
 
 // VGA: the text mode's 720x400 and mode 12's 640x480 together.
@@ -46,14 +49,15 @@ struct RecordedRun {
 using TimePoint = std::chrono::steady_clock::time_point;
 
 // When the run began and ended, seen in its folder while it runs: the recording's file is
-// made as the machine starts, just before the first frame, and the snapshot is the first
-// thing the end writes, right after the recording's clock stopped. Anything later (the
-// encoder catching up, the process's exit) belongs to neither.
+// opened as the machine starts, just before the first frame (its writer looks into the
+// folder then, for leftovers of killed runs), and the snapshot is the first name the end
+// gives, right after the recording's clock stopped. Anything later (the encoder catching
+// up, the process's exit) belongs to neither.
 class RunSeenInFolder {
 public:
     explicit RunSeenInFolder(const std::string& folder, std::string snapshot_name)
         : snapshot_name_(std::move(snapshot_name)), watch_(::inotify_init1(IN_CLOEXEC)) {
-        if (watch_ >= 0) ::inotify_add_watch(watch_, folder.c_str(), IN_CREATE | IN_MOVED_TO);
+        if (watch_ >= 0) ::inotify_add_watch(watch_, folder.c_str(), IN_OPEN | IN_CREATE | IN_MOVED_TO);
         watcher_ = std::thread([this] { watch(); });
     }
     ~RunSeenInFolder() {
@@ -83,8 +87,11 @@ private:
             const ssize_t length = ::read(watch_, buffer, sizeof buffer);
             for (ssize_t at = 0; at < length;) {
                 const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-                if ((event->mask & IN_CREATE) != 0 && !began_) began_ = now;
-                if ((event->mask & IN_MOVED_TO) != 0 && event->len > 0 && snapshot_name_ == event->name) ended_ = now;
+                const bool folder_itself = event->len == 0 && (event->mask & IN_ISDIR) != 0;
+                if ((event->mask & IN_OPEN) != 0 && folder_itself && !began_) began_ = now;
+                if ((event->mask & (IN_CREATE | IN_MOVED_TO)) != 0 && event->len > 0 && snapshot_name_ == event->name) {
+                    ended_ = now;
+                }
                 at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
             }
         }
@@ -162,119 +169,6 @@ INSTANTIATE_TEST_SUITE_P(Programs, WholeRunRecorded,
 
 // ------------------------------------------------------------ the frames are the screens
 
-// The start-up text screen as the monitor shows it, `lines` written on it.
-std::vector<pc::Rgb> text_screen(const std::vector<std::string>& lines, pc::CursorPhase cursor) {
-    pc::Monitor monitor(pc::Adapter::vga);
-    for (const auto& line : lines) monitor.teletype().write(line + "\n", pc::light_grey_on_black);
-    monitor.set_cursor_phase(cursor);
-    return recorded::centred(monitor.picture(), monitor.palette(), logical_width, logical_height);
-}
-
-// ginger's orbit from (-0.1, 0) in mode 12, step by step, as colour numbers; keeps count of
-// the pixels that differ from a target, so that the step a frame shows is found by stepping.
-class Orbit {
-public:
-    static constexpr int width = 640;
-    static constexpr int height = 480;
-
-    // The target: a frame's graphics screen, as colour numbers of the standard palette;
-    // false when a pixel has another colour or the border is not black.
-    bool aim_at(const pc::GifPlayer& shown) {
-        target_ = pc::Framebuffer(width, height);
-        for (int y = 0; y < logical_height; ++y) {
-            for (int x = 0; x < logical_width; ++x) {
-                const pc::Rgb colour = shown.at(x, y);
-                const int sx = x - (logical_width - width) / 2;
-                if (sx < 0 || sx >= width) {
-                    if (!(colour == pc::Rgb{0, 0, 0})) return false;
-                    continue;
-                }
-                const auto& palette = pc::standard_palette();
-                const auto found = std::find(palette.begin(), palette.end(), colour);
-                if (found == palette.end()) return false;
-                target_.set(sx, y, static_cast<std::uint8_t>(found - palette.begin()));
-            }
-        }
-        differing_ = 0;
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) differing_ += picture_.at(x, y) != target_.at(x, y);
-        return true;
-    }
-
-    // Steps until the picture is the target or `limit` steps were made in all.
-    bool step_until_reached(std::uint64_t limit) {
-        while (differing_ != 0 && steps_ < limit) step();
-        return differing_ == 0;
-    }
-    [[nodiscard]] std::uint64_t steps() const { return steps_; }
-
-private:
-    void step() {
-        ++steps_;
-        count_ = static_cast<float>(count_ + 1.0L);
-        const float before = x_;
-        x_ = static_cast<float>((1.0L - y_) + std::fabs(static_cast<long double>(before)));
-        y_ = before;
-        const long column = lrintl((static_cast<long double>(x_) + 12.0L) * sx_);
-        const long row = lrintl((12.0L - static_cast<long double>(y_)) * sy_);
-        if (column < 0 || column >= width || row < 0 || row >= height) return;
-        const auto colour = static_cast<std::uint8_t>(static_cast<long>(count_) % 15);
-        const int cx = static_cast<int>(column);
-        const int cy = static_cast<int>(row);
-        const bool was_right = picture_.at(cx, cy) == target_.at(cx, cy);
-        picture_.set(cx, cy, colour);
-        const bool is_right = colour == target_.at(cx, cy);
-        differing_ += static_cast<std::size_t>(was_right && !is_right);
-        differing_ -= static_cast<std::size_t>(!was_right && is_right);
-    }
-
-    const double sx_ = static_cast<double>(static_cast<long double>(width - 1) / 24.0L);
-    const double sy_ = static_cast<double>(static_cast<long double>(height - 1) / 24.0L);
-    pc::Framebuffer picture_{width, height};
-    pc::Framebuffer target_{width, height};
-    std::size_t differing_ = 0;
-    float x_ = -0.1f;
-    float y_ = 0;
-    float count_ = 0;
-    std::uint64_t steps_ = 0;
-};
-
-// How the frames of a ginger run read: how many show the start, the menu, the orbit, and
-// whether each orbit frame is the orbit after more steps than the one before.
-struct GingerFrames {
-    std::size_t empty = 0, menu = 0, orbit = 0;
-    std::size_t other = 0;  // frames that are none of those
-    std::vector<std::uint64_t> steps;  // of each orbit frame
-};
-
-GingerFrames read_ginger_frames(const pc::DecodedGif& gif, std::uint64_t step_limit) {
-    const std::vector<std::string> menu{"Select Video mode", "C - CGA", "E - EGA", "H - Hercules", "V - VGA"};
-    const auto empty_on = text_screen({}, pc::CursorPhase::on);
-    const auto menu_on = text_screen(menu, pc::CursorPhase::on);
-    const auto menu_off = text_screen(menu, pc::CursorPhase::off);
-    GingerFrames frames;
-    Orbit orbit;
-    recorded::play(gif, [&](std::size_t index, const pc::GifPlayer& shown) {
-        const bool before_the_orbit = frames.orbit == 0;
-        if (index == 0 && recorded::differences(shown, empty_on) == 0) {
-            ++frames.empty;
-        } else if (before_the_orbit &&
-                   (recorded::differences(shown, menu_on) == 0 || recorded::differences(shown, menu_off) == 0)) {
-            ++frames.menu;
-        } else if (orbit.aim_at(shown) && orbit.step_until_reached(step_limit)) {
-            ++frames.orbit;
-            frames.steps.push_back(orbit.steps());
-        } else {
-            ++frames.other;
-        }
-    });
-    return frames;
-}
-
-bool strictly_increasing(const std::vector<std::uint64_t>& values) {
-    return std::adjacent_find(values.begin(), values.end(), std::greater_equal<>()) == values.end();
-}
-
 TEST(GingerRecorded, TheEmptyScreenThenTheMenuThenTheOrbitStepByStep) {
     const auto run = record("ginger", "<wait:100000000>v<wait:100000000>x");
     ASSERT_EQ(run.stopped.exit_status, 0) << run.stopped.standard_error;
@@ -315,15 +209,10 @@ TEST_P(SignalWhileRecording, LeavesAWholeRecordingAndSnapshot) {
                           {{"RETROPC_DISPLAY", "headless"}, {"RETROPC_KEYS", "v"}, {"RETROPC_RECORD", gif},
                            {"RETROPC_SNAPSHOT", png}},
                           folder.path());
-    // Frames of the orbit reach the file while it runs under its temporary name.
-    const std::string part = gif + ".part";
-    const auto grown = [&] {
-        for (const auto& entry : fs::directory_iterator(folder.path())) {
-            if (entry.path().string().starts_with(part) && entry.file_size() >= 32u * 1024u) return true;
-        }
-        return false;
-    };
-    while (!grown() && ginger.running()) std::this_thread::sleep_for(5ms);
+    // Frames of the orbit reach the file while it runs, before it has its name.
+    while (ginger.bytes_being_written(folder.path()) < std::uintmax_t{32} * 1024 && ginger.running()) {
+        std::this_thread::sleep_for(5ms);
+    }
     ginger.signal(signal_number);
     const Stopped stopped = ginger.wait();
     EXPECT_TRUE(stopped.signalled);
@@ -347,7 +236,10 @@ TEST_P(SignalWhileRecording, LeavesAWholeRecordingAndSnapshot) {
     EXPECT_EQ(files, (std::vector<std::string>{"run.gif", "run.png", "stderr.txt", "stdout.txt"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, SignalWhileRecording, testing::Values(SIGTERM, SIGHUP, SIGINT),
+// Every signal that ends a process and can be caught.
+INSTANTIATE_TEST_SUITE_P(Signals, SignalWhileRecording,
+                         testing::Values(SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGXFSZ,
+                                         SIGVTALRM),
                          [](const auto& param_info) { return std::string(sigabbrev_np(param_info.param)); });
 
 }  // namespace

@@ -3,7 +3,7 @@
 // that a key ends early; the page's sleeps use the same), which Asyncify unwinds and later
 // rewinds. The page
 // learns of modes, waits and the picture through its own hooks on the module
-// (onMode, onWaiting, onDraw) and the module's picture() and stop().
+// (onMode, onWaiting, onDraw) and the module's picture(), typedKeys() and stop().
 
 mergeInto(LibraryManager.library, {
   $Monitor__deps: ['$Asyncify', '$callUserCallback', '$specialHTMLTargets'],
@@ -19,6 +19,7 @@ mergeInto(LibraryManager.library, {
     stopAsked: false,
     waiting: false,
     png: null,         // the last picture the page was given, an indexed PNG
+    typedKeys: '',     // the keys typed on the page so far, as a key script
 
     // What the page may call on the module.
     install: function() {
@@ -28,6 +29,9 @@ mergeInto(LibraryManager.library, {
         if (!ABORT && Monitor.canvas) Module['_retropc_browser_picture_png']();
         return Monitor.png;
       };
+      // The keys typed on the page so far as a key script that, typed ahead after the
+      // run's own, types them again at the same points of the run.
+      Module['typedKeys'] = function() { return Monitor.typedKeys; };
       // Ends the program at its next refresh, as closing the window does.
       Module['stop'] = function() {
         Monitor.stopAsked = true;
@@ -135,6 +139,11 @@ mergeInto(LibraryManager.library, {
   retropc_browser_keep_png__deps: ['$Monitor'],
   retropc_browser_keep_png: function(bytes, size) {
     Monitor.png = HEAPU8.slice(bytes, bytes + size);
+  },
+
+  retropc_browser_keep_typed_keys__deps: ['$Monitor'],
+  retropc_browser_keep_typed_keys: function(script) {
+    Monitor.typedKeys = UTF8ToString(script);
   },
 
   retropc_browser_toggle_full_screen__deps: ['$Monitor'],

@@ -83,6 +83,7 @@ std::optional<Key> control_key(std::string_view key) {
 
 BrowserKey map_browser_key(std::string_view key, BrowserModifiers modifiers) {
     if (modifiers.meta) return {};  // the system's and the browser's shortcuts
+    if (key == "Pause") return {BrowserKeyAction::pause, {}};
     if (key == "Enter") return modifiers.alt ? BrowserKey{BrowserKeyAction::toggle_full_screen, {}} : pc_key(enter_key);
     if (key == "Tab") return pc_key(modifiers.shift ? extended_key(scan::shift_tab) : tab_key);
     const auto* named = std::find_if(named_keys.begin(), named_keys.end(), [key](const NamedKey& n) { return n.name == key; });

@@ -20,6 +20,7 @@ enum class BrowserKeyAction {
     ignored,             // a modifier, a key the PC lacks, or the browser's own (F11, Meta+...)
     key,                 // a PC key
     toggle_full_screen,  // Alt+Enter: the platform's own
+    pause,               // Pause: the PC stands still until the next key
 };
 
 struct BrowserKey {

@@ -9,7 +9,9 @@
 #include "pc/backends/window/window.hpp"
 
 #include <SDL.h>
+#include <dlfcn.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -34,6 +36,36 @@
 
 namespace pc {
 namespace {
+
+// ---------------------------------------------------------------- the X server's end
+
+// Xlib ends the process itself when its connection breaks, on whichever thread noticed,
+// and each thread that touches the connection after says so again. Instead the first to
+// notice says it to the program's thread and stops there, as does any later one: the
+// program ends through its normal end, with one message.
+struct LostConnection {
+    std::atomic<bool> lost{false};
+    std::atomic<int> wake_fd{-1};  // the program's thread waits on it
+};
+LostConnection x_connection;
+
+[[noreturn]] int on_x_connection_lost(void* /*display*/) {
+    if (!x_connection.lost.exchange(true)) {
+        const char byte = 1;
+        (void)!::write(x_connection.wake_fd.load(), &byte, 1);
+    }
+    for (;;) ::pause();
+}
+
+// SDL loads Xlib itself, so its handler is set through the library SDL loaded.
+void watch_x_connection() {
+    void* xlib = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+    if (xlib == nullptr) return;  // not on X
+    using Handler = int (*)(void*);
+    using SetHandler = Handler (*)(Handler);
+    if (auto* set = reinterpret_cast<SetHandler>(::dlsym(xlib, "XSetIOErrorHandler"))) set(on_x_connection_lost);
+    ::dlclose(xlib);
+}
 
 // ---------------------------------------------------------------- what the threads share
 
@@ -362,9 +394,17 @@ public:
         if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) throw DisplayError("window: " + std::string(std::strerror(errno)));
         signal_read_ = ends[0];
         signal_write_ = ends[1];
+        x_connection.wake_fd = signal_write_;
         std::promise<std::string> started;
         auto outcome = started.get_future();
+        // Signals are the program's thread's: SDL's threads start with them blocked, so a
+        // broken connection is an error Xlib sees, not a SIGPIPE.
+        sigset_t all;
+        sigset_t before;
+        sigfillset(&all);
+        pthread_sigmask(SIG_SETMASK, &all, &before);
         thread_ = std::thread([this, reply = std::move(started)]() mutable { run(reply); });
+        pthread_sigmask(SIG_SETMASK, &before, nullptr);
         const std::string error = outcome.get();
         if (!error.empty()) {
             thread_.join();
@@ -411,6 +451,7 @@ public:
     }
 
     DisplayEvents poll() override {
+        if (x_connection.lost) throw DisplayError("window: the connection to the X server was lost");
         std::lock_guard lock(mailbox_.mutex);
         DisplayEvents events{.quit = mailbox_.quit,
                              .print_screens = mailbox_.print_screens,
@@ -446,7 +487,13 @@ public:
         {
             std::lock_guard lock(mailbox_.mutex);
             mailbox_.stop = true;
-            wake_locked();
+            if (!x_connection.lost) wake_locked();
+        }
+        // A thread stopped where the connection broke never ends: the process lets it go.
+        while (!sdl_done_ && !x_connection.lost) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (x_connection.lost) {
+            thread_.detach();
+            return;
         }
         try {
             thread_.join();
@@ -502,6 +549,7 @@ private:
             std::lock_guard lock(mailbox_.mutex);
             mailbox_.sdl_running = true;
         }
+        watch_x_connection();
         started.set_value("");
         serve();
         {
@@ -509,6 +557,7 @@ private:
             mailbox_.sdl_running = false;
         }
         // No SDL_Quit: this is the end of the process, which lets go of it all at once.
+        sdl_done_ = true;
     }
 
     void serve() {
@@ -661,6 +710,7 @@ private:
     }
 
     const std::string program_name_;
+    std::atomic<bool> sdl_done_{false};  // run() returned: the join cannot hang
     const Scaling scaling_;
     const Aspect aspect_;
     const Renderer renderer_;
