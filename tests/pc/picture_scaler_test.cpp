@@ -1,6 +1,6 @@
 // The window's CPU scaling: what each setting makes of small odd-sized pictures, and a
 // changed band redrawn alone giving the same pixels as the whole picture scaled again.
-#include "pc/picture_scaler.hpp"
+#include "pc/video/picture_scaler.hpp"
 
 #include <gtest/gtest.h>
 

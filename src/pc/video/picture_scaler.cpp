@@ -2,7 +2,7 @@
 // samples a texture drawn over whole pixels: nearest takes the source pixel under the
 // centre, bilinear the two on each axis around it, edges clamped. Weights are 256ths, so
 // the picture matches a GPU's to a level or two a channel.
-#include "pc/picture_scaler.hpp"
+#include "pc/video/picture_scaler.hpp"
 
 #include <algorithm>
 #include <cassert>

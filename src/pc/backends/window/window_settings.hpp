@@ -3,7 +3,7 @@
 #pragma once
 
 #include "pc/machine/settings.hpp"
-#include "pc/picture_scaler.hpp"
+#include "pc/video/picture_scaler.hpp"
 
 namespace pc {
 

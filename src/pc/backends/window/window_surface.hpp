@@ -9,7 +9,7 @@
 
 #include "pc/backends/window/window_settings.hpp"
 #include "pc/backends/window/window_view.hpp"
-#include "pc/picture_scaler.hpp"
+#include "pc/video/picture_scaler.hpp"
 
 struct SDL_Window;
 struct SDL_Surface;

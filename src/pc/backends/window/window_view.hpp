@@ -8,8 +8,8 @@
 #include <utility>
 
 #include "pc/backends/window/window_settings.hpp"
-#include "pc/picture_scaler.hpp"
 #include "pc/video/palette.hpp"
+#include "pc/video/picture_scaler.hpp"
 
 namespace pc {
 
