@@ -138,9 +138,9 @@ using SdlPtr = std::unique_ptr<T, SdlDeleter>;
 std::string sdl_error() { return SDL_GetError(); }
 
 // The window and what draws into it. Lives on the SDL thread only.
-class Screen {
+class SdlWindow {
 public:
-    Screen(Scaling scaling, Aspect aspect, Renderer renderer) : scaling_(scaling), aspect_(aspect), renderer_choice_(renderer) {}
+    SdlWindow(Scaling scaling, Aspect aspect, Renderer renderer) : scaling_(scaling), aspect_(aspect), renderer_choice_(renderer) {}
 
     [[nodiscard]] bool is_open() const { return window_ != nullptr; }
 
@@ -543,20 +543,20 @@ private:
     }
 
     void serve() {
-        Screen screen(scaling_, aspect_, renderer_);
+        SdlWindow window(scaling_, aspect_, renderer_);
         Frame shown;
         for (;;) {
-            const Requests requests = take_requests(screen.is_open(), shown);
+            const Requests requests = take_requests(window.is_open(), shown);
             if (requests.stop) { break; }
-            if (requests.open) answer_open(screen.open(*requests.open));
-            if (requests.notice) screen.show_notice(*requests.notice, std::chrono::steady_clock::now() + notice_time);
-            if (requests.frame && screen.is_open()) screen.show_frame(shown);
-            if (!screen.is_open()) continue;
-            handle_events(screen);
+            if (requests.open) answer_open(window.open(*requests.open));
+            if (requests.notice) window.show_notice(*requests.notice, std::chrono::steady_clock::now() + notice_time);
+            if (requests.frame && window.is_open()) window.show_frame(shown);
+            if (!window.is_open()) continue;
+            handle_events(window);
         }
         // The program is ending: its end closes the window and frees what SDL holds, at
         // once, where tearing SDL down here would hold the end back (tens of ms).
-        screen.abandon();
+        window.abandon();
     }
 
     Requests take_requests(bool window_open, Frame& shown) {
@@ -582,22 +582,22 @@ private:
 
     // Sleeps in SDL's event wait, then handles everything queued; redraws when the
     // window needs it.
-    void handle_events(Screen& screen) {
+    void handle_events(SdlWindow& window) {
         SDL_Event event;
-        const int notice_wait = screen.notice_wait_ms(std::chrono::steady_clock::now());
+        const int notice_wait = window.notice_wait_ms(std::chrono::steady_clock::now());
         const int got = notice_wait < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, notice_wait);
-        screen.expire_notice(std::chrono::steady_clock::now());
+        window.expire_notice(std::chrono::steady_clock::now());
         if (got == 0) return;
         Input input;
         bool redraw = false;
         do {
-            handle_event(event, screen, input, redraw);
+            handle_event(event, window, input, redraw);
         } while (SDL_PollEvent(&event) == 1);
-        if (redraw) screen.render();
+        if (redraw) window.render();
         if (!input.empty()) deliver(std::move(input));
     }
 
-    void handle_event(const SDL_Event& event, Screen& screen, Input& input, bool& redraw) {
+    void handle_event(const SDL_Event& event, SdlWindow& window, Input& input, bool& redraw) {
         if (event.type == wake_event_) {
             std::lock_guard lock(mailbox_.mutex);
             mailbox_.wake_pushed = false;
@@ -615,7 +615,7 @@ private:
                 }
                 break;
             case SDL_KEYDOWN:
-                handle_key_down(event.key, screen, input, redraw);
+                handle_key_down(event.key, window, input, redraw);
                 break;
             case SDL_TEXTINPUT:
                 if (swallow_text_) {
@@ -631,7 +631,7 @@ private:
         }
     }
 
-    void handle_key_down(const SDL_KeyboardEvent& key, Screen& screen, Input& input, bool& redraw) {
+    void handle_key_down(const SDL_KeyboardEvent& key, SdlWindow& window, Input& input, bool& redraw) {
         const KeyDown down = map_key_down(key.keysym.sym, key.keysym.mod);
         if (paused_ && ends_pause(down, key)) {
             end_pause(input);
@@ -644,7 +644,7 @@ private:
                 input.keys.push_back(down.key);  // held keys repeat, as the PC's typematic does
                 break;
             case KeyDownAction::toggle_full_screen:
-                if (key.repeat == 0) screen.toggle_full_screen();
+                if (key.repeat == 0) window.toggle_full_screen();
                 redraw = true;
                 break;
             case KeyDownAction::print_screen:
