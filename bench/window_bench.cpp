@@ -4,7 +4,7 @@
 // the idle share of a core (all threads, 5 s) at the menu; a key typed while it plots to
 // the process's end; its throughput against headless in a 720x540 window and full screen.
 // Runs of the two ways alternate, so that a change in the machine's load falls on both.
-// usage: window_bench [RUNS]   (3 runs of each figure, 21 keys a way, unless said)
+// usage: window_bench [RUNS]   (5 runs of each figure, 21 keys a way, unless said)
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -351,7 +351,7 @@ void print_figures(const Way& way) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     constexpr int keys = 21;
     if (::access(ginger.c_str(), X_OK) != 0) give_up(ginger + " is not built");
     const XServer server = start_x_server();
@@ -375,11 +375,16 @@ int main(int argc, char** argv) {
     for (int key = 0; key < keys; ++key) {
         for (Way& way : ways) measure_key_to_exit(x, way);
     }
-    for (int run = 0; run < runs; ++run) {
+    // Each window figure against a headless run just before it, so that both meet the
+    // same load.
+    const auto against_headless = [x](const Way& way, Shown shown) {
         const double headless = plotting_seconds(x, nullptr, Shown::headless);
+        return headless / plotting_seconds(x, &way, shown);
+    };
+    for (int run = 0; run < runs; ++run) {
         for (Way& way : ways) {
-            way.throughput_small.push_back(headless / plotting_seconds(x, &way, Shown::small_window));
-            way.throughput_full.push_back(headless / plotting_seconds(x, &way, Shown::full_screen));
+            way.throughput_small.push_back(against_headless(way, Shown::small_window));
+            way.throughput_full.push_back(against_headless(way, Shown::full_screen));
         }
     }
     std::printf("load average after:  %s\n", load_average().c_str());
