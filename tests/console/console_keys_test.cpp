@@ -65,7 +65,7 @@ TEST(ConsoleKeys, CinTakesOneLineEchoedOnTheGraphicsScreen) {
         for (int x = 0; x < 80; ++x) lit_in_first_row += screen.at(x, y) == 15;
     }
     EXPECT_GT(lit_in_first_row, 0);
-    EXPECT_TRUE(std::all_of(screen.pixels().begin() + 640 * 8, screen.pixels().end(), [](auto c) { return c == 0; }));
+    EXPECT_TRUE(std::all_of(screen.pixels().begin() + std::ptrdiff_t{640} * 8, screen.pixels().end(), [](auto c) { return c == 0; }));
     // The next line is still in the keyboard queue; the rest of this one is not.
     EXPECT_NE(console::kbhit(), 0);
     console::cin >> t;

@@ -40,7 +40,7 @@ private:
 
 class Recordings : public testing::Test {
 protected:
-    MonitorRecordings make(std::optional<std::string> whole_run) {
+    MonitorRecordings make(const std::optional<std::string>& whole_run) {
         const auto open = [this](const std::string& path) -> std::unique_ptr<MonitorRecording> {
             if (path == "unwritable.gif") throw RecordingError("cannot open it");
             return std::make_unique<NotingRecording>(path, log_);

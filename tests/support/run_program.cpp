@@ -27,7 +27,8 @@ std::vector<std::string> environment_of(const ProgramRun& run) {
     std::map<std::string, std::string> variables{{"PATH", "/usr/bin:/bin"}, {"HOME", "/tmp"}};
     for (const auto& [name, value] : run.environment) variables[name] = value;
     std::vector<std::string> entries;
-    for (const auto& [name, value] : variables) entries.push_back(name + "=" + value);
+    entries.reserve(variables.size());
+    for (const auto& [name, value] : variables) entries.push_back(name + '=' + value);
     return entries;
 }
 
@@ -57,6 +58,7 @@ void place(int fd, int target) {
 [[noreturn]] void exec_program(const ProgramRun& run, const std::string& path, std::vector<std::string>& entries) {
     if (!run.working_directory.empty() && ::chdir(run.working_directory.c_str()) != 0) ::_exit(126);
     std::vector<char*> envp;
+    envp.reserve(entries.size() + 1);
     for (auto& entry : entries) envp.push_back(entry.data());
     envp.push_back(nullptr);
     std::string program = path;

@@ -58,7 +58,7 @@ TEST(RunProgram, StopsAProgramThatOutlivesItsTimeout) {
 
 // A shell script of the test's own, made executable.
 std::string script(const TemporaryFolder& folder, const std::string& body) {
-    const std::string path = folder.file("script");
+    std::string path = folder.file("script");
     std::ofstream(path) << "#!/bin/sh\n" << body;
     std::filesystem::permissions(path, std::filesystem::perms::owner_all);
     return path;

@@ -3,7 +3,7 @@
 namespace pc {
 
 MonitorRecordings::MonitorRecordings(const Monitor& monitor, PictureSize size,
-                                     const std::optional<std::string>& whole_run_path, Open open,
+                                     const std::optional<std::string>& whole_run_path, const Open& open,
                                      OpenNumbered open_numbered)
     : monitor_(monitor), open_numbered_(std::move(open_numbered)), size_(size) {
     if (whole_run_path) whole_run_ = open(*whole_run_path, size_.width, size_.height);

@@ -28,7 +28,7 @@ public:
     // when `whole_run_path` names one; throws RecordingError when it cannot be. `open` and
     // `open_numbered` make the whole run's and F12's.
     MonitorRecordings(const Monitor& monitor, PictureSize size, const std::optional<std::string>& whole_run_path,
-                      Open open = open_recording, OpenNumbered open_numbered = open_numbered_recording);
+                      const Open& open = open_recording, OpenNumbered open_numbered = open_numbered_recording);
 
     [[nodiscard]] bool any() const { return whole_run_ || key_; }
 
