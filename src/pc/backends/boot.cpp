@@ -53,6 +53,12 @@ std::vector<std::unique_ptr<InputSource>> people_sources(const Settings& setting
     return people;
 }
 
+// Where a person watches, a pace they can follow; where nobody does, none.
+std::optional<std::uint64_t> default_pace(const Display& display) {
+    if (!display.seen()) return std::nullopt;
+    return watched_pace;
+}
+
 std::string this_program_name() {
     return program_invocation_short_name != nullptr ? program_invocation_short_name : "retropc";
 }
@@ -67,9 +73,11 @@ Machine& machine() {
         install_ending_signal_handlers();
         try {
             Settings settings = read_settings_from_process();
+            check_backend_settings(process_environment());
             const ProcessStreams streams{::isatty(STDIN_FILENO) == 1, ::isatty(STDOUT_FILENO) == 1};
             auto display = make_display(DisplayContext{name, &settings, process_environment(), streams.stdin_is_terminal,
                                                        streams.stdout_is_terminal});
+            if (!settings.speed_given) settings.pixels_per_second = default_pace(*display);
             auto typed_ahead = typed_ahead_source(settings, streams);
             auto people = people_sources(settings, streams, *display);
             auto* booted =

@@ -13,6 +13,7 @@
 #endif
 #if defined(RETROPC_HAVE_WINDOW)
 #include "pc/backends/window/window.hpp"
+#include "pc/backends/window/window_settings.hpp"
 #endif
 
 namespace pc {
@@ -63,6 +64,12 @@ std::unique_ptr<Display> default_display(const DisplayContext& context) {
 }
 
 }  // namespace
+
+void check_backend_settings([[maybe_unused]] const Environment& environment) {
+#if defined(RETROPC_HAVE_WINDOW)
+    (void)read_window_settings(environment);
+#endif
+}
 
 std::unique_ptr<Display> make_display(const DisplayContext& context) {
     if (!context.settings->display) return default_display(context);
