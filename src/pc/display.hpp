@@ -59,6 +59,11 @@ public:
     // Sleeps until the display has an event, one of `input_fds` is readable, or the
     // deadline passes.
     virtual void wait_for_event(std::span<const int> input_fds, Clock::time_point deadline) = 0;
+    // The same wait, made to keep the pace rather than for input: a display that says
+    // when the program waits for a key (the page) does not say it for this one.
+    virtual void wait_to_keep_pace(std::span<const int> input_fds, Clock::time_point deadline) {
+        wait_for_event(input_fds, deadline);
+    }
     // Hands the screen back; called once on every way the program ends.
     virtual void restore() noexcept = 0;
 };

@@ -237,7 +237,7 @@ void Machine::keep_pace() {
             return;
         }
         present_if_changed();
-        display_->wait_for_event(wait_fds(), wake_time(std::min(due, now + refresh_interval)));
+        display_->wait_to_keep_pace(wait_fds(), wake_time(std::min(due, now + refresh_interval)));
         offer_if_due(Clock::now());
         next_refresh_ = Clock::now() + refresh_interval;
         poll_sources();
