@@ -38,7 +38,11 @@ struct Child {
     int report = -1;  // the loop's time, or that it is plotting
 };
 
-Child spawn(Shown shown, long steps) {
+// The pace the child runs at: none, as the throughput is the display's cost, or the
+// display's own default, as a person starts it.
+enum class Pace { max, display_default };
+
+Child spawn(Shown shown, long steps, Pace pace = Pace::max) {
     int pipe_fds[2];
     if (::pipe(pipe_fds) != 0) return {};
     Child child;
@@ -49,10 +53,16 @@ Child spawn(Shown shown, long steps) {
         ::dup2(null, STDIN_FILENO);
         ::dup2(null, STDOUT_FILENO);
         ::setenv("RETROPC_DISPLAY", shown == Shown::window ? "window" : "headless", 1);
+        if (pace == Pace::max) {
+            ::setenv("RETROPC_SPEED", "max", 1);
+        } else {
+            ::unsetenv("RETROPC_SPEED");
+        }
         // For the throughput the one key is held back for good: the loop never stops.
         if (steps > 0) ::setenv("RETROPC_KEYS", "<wait:18446744073709551615>x", 1);
         if (steps < 0) bench_support::run_ginger_menu_child(pipe_fds[1]);
-        bench_support::run_ginger_child(steps, pipe_fds[1]);
+        // At the default pace, a second of steps warms it as a million do unpaced.
+        bench_support::run_ginger_child(steps, pipe_fds[1], pace == Pace::max ? 1'000'000 : 20'000);
     }
     ::close(pipe_fds[1]);
     child.report = pipe_fds[0];
@@ -147,14 +157,14 @@ void ginger_throughput(benchmark::State& state, Shown shown) {
     state.SetItemsProcessed(state.iterations() * steps_per_run);
 }
 
-void key_to_exit(benchmark::State& state) {
+void key_to_exit(benchmark::State& state, Pace pace) {
     ::Display* x = XOpenDisplay(nullptr);
     if (x == nullptr) {
         state.SkipWithError("no X display: run under xvfb-run");
         return;
     }
     for (auto _ : state) {
-        const Child child = spawn(Shown::window, 0);
+        const Child child = spawn(Shown::window, 0, pace);
         char ready = 0;
         const Window window =
             read_all(child.report, &ready, 1) ? wait_for_window(x, std::string(program_invocation_short_name) + " - ") : 0;
@@ -171,7 +181,7 @@ void key_to_exit(benchmark::State& state) {
         if (status != 0) state.SkipWithError("the child failed");
         const double seconds = std::chrono::duration<double>(ended - typed).count();
         state.SetIterationTime(seconds);
-        bench_support::key_to_exit_times().push_back(seconds);
+        bench_support::key_to_exit_times(pace == Pace::max ? "max" : "default").push_back(seconds);
         ::close(child.report);
     }
     XCloseDisplay(x);
@@ -194,7 +204,11 @@ void idle_at_menu(benchmark::State& state) {
 }
 
 BENCHMARK(idle_at_menu)->UseManualTime()->Iterations(3)->Unit(benchmark::kSecond);
-BENCHMARK(key_to_exit)->UseManualTime()->Iterations(21)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(key_to_exit, max, Pace::max)->UseManualTime()->Iterations(21)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(key_to_exit, default_pace, Pace::display_default)
+    ->UseManualTime()
+    ->Iterations(21)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -156,7 +156,7 @@ void Machine::echo_text(std::string_view text, std::uint8_t attribute) {
 
 void Machine::echo_console_text(std::string_view text, std::uint8_t attribute) {
     echo_text(text, attribute);
-    if (streams_.stdout_is_terminal && unseen_graphics_text()) write_stdout_now(text);
+    if (streams_.stdout_is_terminal && !streams_.terminal_echoes && unseen_graphics_text()) write_stdout_now(text);
 }
 
 // Text on a graphics screen that no display shows (headless).

@@ -27,6 +27,7 @@ namespace pc {
 struct ProcessStreams {
     bool stdin_is_terminal = false;
     bool stdout_is_terminal = false;
+    bool terminal_echoes = false;  // the terminal shows what is typed itself (no raw mode)
 };
 
 class Machine {

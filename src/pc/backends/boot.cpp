@@ -74,7 +74,11 @@ Machine& machine() {
         try {
             Settings settings = read_settings_from_process();
             check_backend_settings(process_environment());
-            const ProcessStreams streams{::isatty(STDIN_FILENO) == 1, ::isatty(STDOUT_FILENO) == 1};
+            ProcessStreams streams{::isatty(STDIN_FILENO) == 1, ::isatty(STDOUT_FILENO) == 1};
+#if defined(__EMSCRIPTEN__)
+            // Node gives a program no raw mode: its terminal goes on echoing what is typed.
+            streams.terminal_echoes = streams.stdin_is_terminal;
+#endif
             auto display = make_display(DisplayContext{name, &settings, process_environment(), streams.stdin_is_terminal,
                                                        streams.stdout_is_terminal});
             if (!settings.speed_given) settings.pixels_per_second = default_pace(*display);
