@@ -240,6 +240,52 @@ back_to_full_size() {
 }
 run_case "binomap at 80x24: the prompt and the typed digits as text" "RETROPC_DISPLAY=terminal ./binomap" 0 prompt_readable back_to_full_size
 
+# At any terminal size text on a graphics screen stands clear: no block beside it, nor on
+# the row under it (the glyphs' own pixels are not drawn as blocks).
+block_chars='[▘▝▀▖▌▞▛▗▚▐▜▄▙▟█]'
+# The row holding $1 and the row under it hold no block; $2 names the size for a failure.
+clear_around() {
+    local text row
+    text=$(screen_text)
+    row=$(grep -n -F -- "$1" <<<"$text" | head -n 1 | cut -d: -f1)
+    [[ -n $row ]] || { fail "$2: no \"$1\" on the screen"; return 1; }
+    sed -n "${row}p;$((row + 1))p" <<<"$text" | grep -q "$block_chars" &&
+        fail "$2: blocks beside or under \"$1\": $(sed -n "${row}p;$((row + 1))p" <<<"$text" | tr '\n' '/')"
+    return 0
+}
+at_size() {
+    t resize-window -t e2e -x "$1" -y "$2"
+    wait_for "terminal_size_is \"$2 $1\""
+}
+binomap_text_clear() {
+    wait_for in_alternate || return 1
+    wait_for "screen_text | grep -q 'Enter modulous'" || return 1
+    t send-keys -t e2e 1 2 3
+    wait_for "screen_text | grep -q '123'" || { fail "$1x$2: the digits never showed"; return 1; }
+    clear_around "Enter modulous" "binomap at $1x$2"
+    clear_around "123" "binomap at $1x$2"
+    t send-keys -t e2e Enter
+    wait_for blocks_shown
+}
+trivora_hint_clear() {
+    wait_for "screen_text | grep -q 'On a fast computer try 2000'" || return 1
+    t send-keys -t e2e 2000 Enter
+    wait_for "screen_text | grep -qx 'V - VGA'" || return 1
+    t send-keys -t e2e v
+    wait_for in_alternate && wait_for "screen_text | grep -q 'Press any key to end.'" || return 1
+    settled_screen "$work/hint"
+    clear_around "Press any key to end." "trivora at $1x$2"
+}
+for size in "80 24" "120 40" "200 60"; do
+    read -r columns rows <<<"$size"
+    at_size "$columns" "$rows"  # before the case: it compares stty -a, the size included
+    run_case "binomap at ${columns}x${rows}: the prompt and the digits stand clear of blocks" \
+        "RETROPC_DISPLAY=terminal ./binomap" 0 "binomap_text_clear $columns $rows" 't send-keys -t e2e x'
+    run_case "trivora at ${columns}x${rows}: its hint stands clear of blocks" \
+        "RETROPC_DISPLAY=terminal ./trivora" 0 "trivora_hint_clear $columns $rows" 't send-keys -t e2e x'
+done
+t resize-window -t e2e -x 100 -y 30
+
 if ((failures > 0)); then
     echo "$failures failure(s)"
     exit 1
