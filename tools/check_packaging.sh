@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Packaging checks of a built tree: the install tree's desktop entries
 # (desktop-file-validate) and manual pages (groff -ww, no warning), the Debian package
-# made by CPack (lintian, no error; its dependencies declared), and the package's file
+# made by CPack (lintian, no error, no warning about the copyright file; its dependencies
+# declared), and the package's file
 # list against the install tree's.
 # Usage: tools/check_packaging.sh [BUILD_DIR]
 set -euo pipefail
@@ -54,6 +55,8 @@ else
         fail "lintian reports errors"
     fi
     grep -v 'running with root privileges' "$work/lintian.log" || true
+    # The copyright file, machine-readable, draws neither an error nor a warning.
+    if grep -E '^[EW]: .*copyright' "$work/lintian.log"; then fail "lintian on the copyright file"; else echo "ok: lintian, nothing about the copyright file"; fi
 
     # The package holds exactly the install tree: the same paths, folders included.
     dpkg-deb --fsys-tarfile "$package" | tar -t | sed -e 's|^\./||' -e 's|/$||' | grep -v '^$' | sort >"$work/package.list"

@@ -54,6 +54,10 @@ public:
     // The pace changed while the program runs ("386", "max", a number), for a display that
     // shows it beyond the notice (the page's speed box).
     virtual void pace_changed(const std::string& /*name*/) {}
+    // The keys people typed so far, as a key script that types them again at the same
+    // points of the run (KeySources::people_keys_script), for a display that can offer a
+    // link to the run; called whenever it grows.
+    virtual void keep_typed_keys(const std::string& /*script*/) {}
     // Platform events (closing, Print Screen, F12, Pause, the pace keys); never waits.
     virtual DisplayEvents poll() = 0;
     // Sleeps until the display has an event, one of `input_fds` is readable, or the

@@ -102,4 +102,16 @@ std::vector<ScriptItem> parse_key_script(std::string_view script) {
     return items;
 }
 
+std::optional<std::string> key_script_text(Key key) {
+    if (key == char_key('<')) return "<<";
+    if (!key.extended() && key.code > 0x20 && key.code <= 0x7E) return std::string(1, static_cast<char>(key.code));
+    for (const auto& named : named_keys) {
+        // A character key is the same whatever scan code came with it.
+        if (named.key.extended() ? named.key == key : named.key.code == key.code) {
+            return "<" + std::string(named.name) + ">";
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace pc

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -28,5 +29,9 @@ public:
 
 // Throws KeyScriptError with the offending offset and the reason.
 [[nodiscard]] std::vector<ScriptItem> parse_key_script(std::string_view script);
+
+// How a script types `key`: the character, `<<`, or its name (`<Enter>`); nothing for a
+// key a script cannot type.
+[[nodiscard]] std::optional<std::string> key_script_text(Key key);
 
 }  // namespace pc

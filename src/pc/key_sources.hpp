@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "pc/input_source.hpp"
@@ -20,8 +21,9 @@ public:
 
     void start(KeyQueue& keys);
     // Moves what is available now into the queue; never waits. Ctrl+C at a terminal is an
-    // interrupt; F12 there toggles the recording.
-    PollResult poll(KeyQueue& keys);
+    // interrupt; F12 there toggles the recording. `unsettled_checks`: the empty checks
+    // made since the last on_empty_checks, which the keys people typed came after.
+    PollResult poll(KeyQueue& keys, std::uint64_t unsettled_checks = 0);
     // The descriptors a wait should wake for.
     [[nodiscard]] std::vector<int> wait_fds() const;
     // No key will ever come again.
@@ -30,18 +32,33 @@ public:
     [[nodiscard]] bool keys_handed_over() const;
 
     // A key script's waits count empty checks and end at a waiting read.
-    void on_empty_checks(std::uint64_t count, KeyQueue& keys) { typed_ahead_->on_empty_checks(count, keys); }
+    void on_empty_checks(std::uint64_t count, KeyQueue& keys);
     [[nodiscard]] std::uint64_t checks_until_release() const { return typed_ahead_->checks_until_release(); }
-    void on_waiting_read(KeyQueue& keys) { typed_ahead_->on_waiting_read(keys); }
+    void on_waiting_read(KeyQueue& keys);
     // A script still holds keys back for a number of checks.
     [[nodiscard]] bool script_wait_pending() const {
         return typed_ahead_->checks_until_release() != std::numeric_limits<std::uint64_t>::max();
     }
 
+    // The keys people typed so far as a key script that, typed ahead after what was typed
+    // ahead, gives the program each of them at the same check: a key comes after
+    // <wait:N>, N the empty checks since the key before it reached the queue. Keys a
+    // script has no name for are left out.
+    [[nodiscard]] const std::string& people_keys_script() const { return people_script_; }
+
 private:
+    // Calls the typed-ahead source; keys it released start the count of checks afresh.
+    template <typename Call>
+    void from_typed_ahead(KeyQueue& keys, Call call);
+    void count_unsettled(std::uint64_t unsettled_checks);
+    void enter_people_key(Key key, KeyQueue& keys);
+
     std::unique_ptr<InputSource> typed_ahead_;
     std::vector<std::unique_ptr<InputSource>> people_;
     KeyQueue held_;  // typed by people before the typed-ahead input was used up
+    std::string people_script_;
+    std::uint64_t checks_since_key_ = 0;   // empty checks since a key last reached the queue
+    std::uint64_t unsettled_counted_ = 0;  // of the checks not yet settled, those counted
 };
 
 }  // namespace pc

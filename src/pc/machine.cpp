@@ -85,6 +85,9 @@ void Machine::set_text_mode() {
 }
 
 void Machine::leave_graphics_mode() {
+    // The display has shown the graphics screen as the program left it, not as the last
+    // refresh found it: the page's picture then ends where the snapshot and the recording do.
+    present_if_changed();
     last_shown_ = monitor_.screen();
     last_shown_palette_ = monitor_.palette();
     monitor_.set_text_mode();
@@ -443,6 +446,11 @@ void Machine::reset_check_countdown() {
     check_countdown_ = check_period_;
 }
 
+// Empty checks made since the countdown was last set.
+std::uint64_t Machine::unsettled_empty_checks() const {
+    return static_cast<std::uint64_t>(std::max<std::int64_t>(check_period_ - std::max<std::int64_t>(check_countdown_, 0), 0));
+}
+
 // Tells the source how many empty checks were made since the countdown was last set.
 void Machine::settle_empty_checks() {
     const auto made = check_period_ - std::max<std::int64_t>(check_countdown_, 0);
@@ -495,7 +503,9 @@ void Machine::poll_sources() {
 // The keys there now into the queue; Ctrl+C at a terminal ends the program, F12 there
 // starts or stops a recording.
 void Machine::take_keys_from_sources() {
-    const PollResult result = sources_.poll(keys_);
+    const auto typed_before = sources_.people_keys_script().size();
+    const PollResult result = sources_.poll(keys_, unsettled_empty_checks());
+    if (sources_.people_keys_script().size() != typed_before) display_->keep_typed_keys(sources_.people_keys_script());
     if (result == PollResult::interrupt) end_at_once(130);
     if (result == PollResult::toggle_recording) toggle_key_recording();
     if (result == PollResult::pace_slower) step_pace(-1);
@@ -570,6 +580,13 @@ void Machine::write_stderr(std::string_view text) {
 int Machine::finish(int status) noexcept {
     if (finished_) return status;
     finished_ = true;
+    // The display shows the screen as the program left it, not as the last refresh found
+    // it: the page's picture, and a held screen, end where the snapshot and the recording do.
+    try {
+        present_if_changed();
+    } catch (const std::exception&) {
+        // A display that fails now is handed back as it is.
+    }
     const auto end = Clock::now();
     std::string snapshot_error;
     if (settings_.snapshot_path && (monitor_.in_graphics_mode() || last_shown_)) {

@@ -109,6 +109,8 @@ public:
         if (--check_countdown_ > 0) return false;
         return on_check_countdown();
     }
+    // The keys people typed so far as a key script (KeySources::people_keys_script).
+    [[nodiscard]] const std::string& typed_keys_script() const { return sources_.people_keys_script(); }
     // Non-waiting take: a key, or nothing when none is waiting.
     [[nodiscard]] std::optional<Key> take_key() {
         if (!key_waiting()) return std::nullopt;
@@ -147,6 +149,7 @@ private:
     void on_draw_countdown();
     bool on_check_countdown();
     void settle_empty_checks();
+    [[nodiscard]] std::uint64_t unsettled_empty_checks() const;
     void reset_check_countdown();
     void service(Clock::time_point now);
     void poll_sources();

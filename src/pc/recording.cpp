@@ -9,6 +9,14 @@
 namespace pc {
 namespace {
 
+// The WebAssembly build has one thread, the page's (threads there would need the page
+// served with cross-origin isolation): it encodes each screen as it is taken.
+#ifdef __EMSCRIPTEN__
+constexpr bool encoder_thread = false;
+#else
+constexpr bool encoder_thread = true;
+#endif
+
 std::unique_ptr<OutputFile> open_file(const std::string& path) {
     try {
         return std::make_unique<OutputFile>(path);
@@ -79,13 +87,17 @@ RecordingSummary Recorder::finish(const Framebuffer& screen, const Palette& pale
         take(screen, palette, time);
         end_time = time;
     }
-    {
-        const std::lock_guard lock(mutex_);
-        closing_ = true;
-        end_ = end_time;
+    if (encoder_thread) {
+        {
+            const std::lock_guard lock(mutex_);
+            closing_ = true;
+            end_ = end_time;
+        }
+        wake_.notify_one();
+        worker_.join();
+    } else {
+        encode([&] { encoder_.finish(end_time); });
     }
-    wake_.notify_one();
-    worker_.join();
     if (failed_) fail(failure_);
     if (file_) {
         try {
@@ -115,6 +127,10 @@ bool Recorder::same_as_last(const Framebuffer& screen, const Palette& palette) c
 void Recorder::take(const Framebuffer& screen, const Palette& palette, RecordingEncoder::Duration time) {
     auto shot = std::make_shared<const Shot>(Shot{screen, palette, time});
     last_ = shot;
+    if (!encoder_thread) {
+        encode([&] { (void)encoder_.add(shot->screen, shot->palette, shot->time); });
+        return;
+    }
     std::shared_ptr<const Shot> given_way;  // freed outside the lock
     {
         const std::lock_guard lock(mutex_);
@@ -129,6 +145,7 @@ void Recorder::take(const Framebuffer& screen, const Palette& palette, Recording
 }
 
 void Recorder::start_encoder() {
+    if (!encoder_thread) return;
     // Signals are the program's business: the thread starts with all of them blocked, so a
     // handler always runs on the program's thread and a reader gone from a FIFO is an EPIPE
     // here rather than a SIGPIPE.

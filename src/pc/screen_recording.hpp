@@ -1,6 +1,5 @@
 // What the machine knows of a recording of the monitor: offer screens, pause its clock,
-// finish it. The GIF recorder behind it (recording.hpp) is only in the native build; the
-// WebAssembly build, which has no giflib, has none and says so.
+// finish it. The GIF recorder behind it is recording.hpp.
 #pragma once
 
 #include <chrono>

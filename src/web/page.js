@@ -1,12 +1,16 @@
 // The page: settings from the form or the address, one program at a time on the canvas
 // (each run a fresh instance of that program's module), its end shown, the picture saved
-// as PNG, full screen. Everything it loads is in this folder.
+// as PNG, the run recorded as GIF, full screen, keys to tap on a touch screen, a link that
+// replays the run, and the monitor alone for another site's frame (?embed=1). Everything
+// it loads is in this folder.
 'use strict';
 
 const programs = ['binomap', 'trivora', 'ginger'];
 // The address's names for the RETROPC_* settings, which are the values' own.
 const settingVariables = { adapter: 'RETROPC_ADAPTER', speed: 'RETROPC_SPEED', keys: 'RETROPC_KEYS' };
 const driverFiles = ['CGA.BGI', 'EGAVGA.BGI', 'HERC.BGI', 'PC3270.BGI'];
+// The address's names for the page's own settings: record the run, show the monitor alone.
+const pageOptions = ['record', 'embed'];
 
 const form = document.getElementById('settings');
 const frame = document.getElementById('frame');
@@ -15,6 +19,11 @@ const statusLine = document.getElementById('status');
 const saveButton = document.getElementById('save');
 const fullScreenButton = document.getElementById('full-screen');
 const aboutLine = document.getElementById('about');
+const saveGifButton = document.getElementById('save-gif');
+const copyLinkButton = document.getElementById('copy-link');
+const touchKeys = document.getElementById('touch-keys');
+const touchToggle = document.getElementById('touch-toggle');
+const embedStart = document.getElementById('embed-start');
 
 // The run on the canvas: its program, module, mode and what it wrote to standard error.
 let run = null;
@@ -28,7 +37,7 @@ function addressSettings() {
   const settings = {};
   const unknown = [];
   for (const [name, value] of new URLSearchParams(location.search)) {
-    if (name === 'program' || name in settingVariables) settings[name] = value;
+    if (name === 'program' || name in settingVariables || pageOptions.includes(name)) settings[name] = value;
     else unknown.push(name);
   }
   return { settings, unknown };
@@ -36,7 +45,12 @@ function addressSettings() {
 
 function showInForm(settings) {
   for (const [name, value] of Object.entries(settings)) {
+    if (name === 'embed') continue;
     const field = form.elements[name];
+    if (field.type === 'checkbox') {
+      field.checked = value === '1';
+      continue;
+    }
     if (field.tagName === 'SELECT' && ![...field.options].some((option) => option.value === value)) {
       field.add(new Option(value, value));  // shown as given; the program says what is wrong
     }
@@ -47,6 +61,7 @@ function showInForm(settings) {
 function formSettings() {
   const settings = { program: form.elements.program.value };
   for (const name of Object.keys(settingVariables)) settings[name] = form.elements[name].value.trim();
+  settings.record = form.elements.record.checked ? '1' : '';
   return settings;
 }
 
@@ -57,6 +72,7 @@ function showInAddress(settings) {
   for (const name of Object.keys(settingVariables)) {
     if (settings[name] !== '') query.set(name, settings[name]);
   }
+  if (settings.record === '1') query.set('record', '1');
   history.replaceState(null, '', `?${query}`);
 }
 
@@ -150,6 +166,7 @@ function environmentOf(settings) {
   for (const [name, variable] of Object.entries(settingVariables)) {
     if (settings[name] !== '') environment[variable] = settings[name];
   }
+  if (settings.record === '1') environment.RETROPC_RECORD = recordingName(settings.program);
   return environment;
 }
 
@@ -159,12 +176,15 @@ async function start(settings) {
     return;
   }
   if (run && !run.ended) await stop(run);
-  const current = { program: settings.program, mode: '', errors: [], ended: false, draws: 0, startedAt: 0, endedAt: 0 };
+  const current = { program: settings.program, settings, mode: '', errors: [], ended: false, draws: 0, startedAt: 0,
+                    endedAt: 0, recording: null };
   current.done = new Promise((resolve) => { current.finish = resolve; });
   run = current;
   window.retropcPage.run = current;
   canvas.classList.remove('ended');
   saveButton.disabled = true;
+  saveGifButton.disabled = true;
+  hideEmbedStart();
   setState('loading', `Loading ${current.program}…`);
   try {
     const [factory, files] = await Promise.all([loadFactory(current.program), loadDrivers()]);
@@ -217,6 +237,8 @@ function ended(current, status) {
   current.endedAt = performance.now();
   statusLine.dataset.status = String(status);
   canvas.classList.add('ended');
+  keepRecording(current);
+  showEmbedStart();
   const said = current.errors.length > 0 ? `\n${current.errors.join('\n')}` : '';
   const how = status === 0 ? '' : ', an error';
   const kept = current.draws > 0 ? ' Its last screen stays.' : '';
@@ -227,6 +249,7 @@ function ended(current, status) {
 function failed(current, message) {
   current.ended = true;
   if (current.draws === 0) saveButton.disabled = true;
+  showEmbedStart();
   setState('failed', message);
   console.error(message);
   current.finish();
@@ -275,9 +298,107 @@ function toggleFullScreen() {
   canvas.focus();
 }
 
+// ---------------------------------------------------------------- the recording
+
+// The program records into its own folder, as RETROPC_RECORD does natively; the file is
+// whole once the program has ended, however it ended.
+function recordingName(program) {
+  return `${program}.gif`;
+}
+
+function keepRecording(current) {
+  if (current.settings.record !== '1') return;
+  current.recording = current.module?.readFile(recordingName(current.program)) ?? null;
+  saveGifButton.disabled = !current.recording;
+}
+
+function saveRecording() {
+  if (!run?.recording) return;
+  download(new Blob([run.recording], { type: 'image/gif' }), recordingName(run.program));
+  canvas.focus();
+}
+
+function download(blob, name) {
+  const link = document.createElement('a');
+  link.href = URL.createObjectURL(blob);
+  link.download = name;
+  link.click();
+  setTimeout(() => URL.revokeObjectURL(link.href), 0);
+}
+
+// ---------------------------------------------------------------- a link to the run
+
+// The run's settings and the keys typed so far, typed ahead after the run's own: opened,
+// the link runs the program to the same picture.
+function linkToRun() {
+  const settings = run ? run.settings : formSettings();
+  const query = new URLSearchParams({ program: settings.program });
+  if (settings.adapter !== '') query.set('adapter', settings.adapter);
+  if (settings.speed !== '') query.set('speed', settings.speed);
+  const keys = settings.keys + (run?.module?.typedKeys() ?? '');
+  if (keys !== '') query.set('keys', keys);
+  return `${location.origin}${location.pathname}?${query}`;
+}
+
+function copyLink() {
+  const link = linkToRun();
+  history.replaceState(null, '', link);
+  window.retropcPage.link = link;
+  // The clipboard may be refused (no permission, no secure context): the address has it.
+  navigator.clipboard?.writeText(link).catch(() => {});
+  canvas.focus();
+}
+
+// ---------------------------------------------------------------- keys to tap
+
+// A tap types its key as the keyboard does: a keydown on the canvas, which the program's
+// display takes as it takes any other.
+function typeKey(key) {
+  for (const type of ['keydown', 'keyup']) {
+    canvas.dispatchEvent(new KeyboardEvent(type, { key, bubbles: true, cancelable: true }));
+  }
+}
+
+function showTouchKeys(shown) {
+  touchKeys.hidden = !shown;
+  touchToggle.setAttribute('aria-pressed', String(shown));
+  fit();
+}
+
+function setUpTouchKeys(embedded) {
+  // The canvas keeps the focus, and a quick second tap is a key, not a zoom.
+  touchKeys.addEventListener('pointerdown', (event) => event.preventDefault());
+  touchKeys.addEventListener('click', (event) => {
+    const button = event.target.closest('button[data-key]');
+    if (button) typeKey(button.dataset.key);
+  });
+  touchToggle.addEventListener('click', () => showTouchKeys(touchKeys.hidden));
+  const touchScreen = window.matchMedia('(pointer: coarse)').matches || navigator.maxTouchPoints > 0;
+  if (touchScreen && !embedded) showTouchKeys(true);
+}
+
+// ---------------------------------------------------------------- embedded
+
+// ?embed=1: for another site's <iframe>, the monitor alone, filling the frame, and one
+// button that runs the address's settings (again, after an end).
+function setUpEmbedded(settings) {
+  document.body.classList.add('embedded');
+  embedStart.textContent = `Start ${programs.includes(settings.program) ? settings.program : 'binomap'}`;
+  embedStart.addEventListener('click', () => start(formSettings()));
+  showEmbedStart();
+}
+
+function showEmbedStart() {
+  if (document.body.classList.contains('embedded')) embedStart.hidden = false;
+}
+
+function hideEmbedStart() {
+  embedStart.hidden = true;
+}
+
 // ---------------------------------------------------------------- the page
 
-window.retropcPage = { run: null };
+window.retropcPage = { run: null, link: '' };
 
 form.addEventListener('submit', (event) => {
   event.preventDefault();
@@ -287,6 +408,8 @@ form.addEventListener('submit', (event) => {
 });
 saveButton.addEventListener('click', savePicture);
 form.elements.program.addEventListener('change', showAbout);
+saveGifButton.addEventListener('click', saveRecording);
+copyLinkButton.addEventListener('click', copyLink);
 fullScreenButton.addEventListener('click', toggleFullScreen);
 new ResizeObserver(fit).observe(frame);
 // The page keeps the keyboard for the program: a click anywhere but the settings gives
@@ -305,7 +428,13 @@ showAbout();
   } else {
     showInForm(settings);
     showAbout();
-    // An address that carries settings runs them at once.
-    if (Object.keys(settings).length > 0) start(formSettings());
+    const embedded = settings.embed === '1';
+    setUpTouchKeys(embedded);
+    if (embedded) {
+      setUpEmbedded(settings);
+    } else if (Object.keys(settings).length > 0) {
+      // An address that carries settings runs them at once.
+      start(formSettings());
+    }
   }
 }

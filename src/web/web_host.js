@@ -22,6 +22,11 @@ mergeInto(LibraryManager.library, {
         var files = Module['files'] || {};
         Object.keys(files).forEach(function(name) { FS.writeFile(name, files[name]); });
       });
+      // A file the program wrote in its folder (a recording), also after its end; null
+      // when there is none.
+      Module['readFile'] = function(name) {
+        try { return FS.readFile(name); } catch (e) { return null; }
+      };
       // A last line without its line feed still reaches the page before the end does.
       var told = Module['onExit'];
       Module['onExit'] = function(status) {

@@ -4,8 +4,10 @@
 # skipped (77) without it.
 set -u
 bin_dir=$(cd "${1:?usage: opened_files.sh BIN_DIR}" && pwd)
-command -v strace >/dev/null || { echo "skipped: strace is not installed"; exit 77; }
-[ -x "$bin_dir/binomap" ] || { echo "skipped: binomap is not built"; exit 77; }
+# shellcheck source=../support/skip.sh
+source "$(dirname "$0")/../support/skip.sh"
+command -v strace >/dev/null || skip "strace is not installed"
+[ -x "$bin_dir/binomap" ] || skip "binomap is not built"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

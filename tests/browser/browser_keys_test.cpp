@@ -41,6 +41,7 @@ TEST(BrowserKeys, MapAsThePcHasThem) {
         {"", none, ignored},
         {"Enter", none, typed(enter_key)},
         {"Enter", alt, {BrowserKeyAction::toggle_full_screen, {}}},
+        {"Pause", none, {BrowserKeyAction::pause, {}}},
         {"Escape", none, typed(escape_key)},
         {"Backspace", none, typed(backspace_key)},
         {"Tab", none, typed(tab_key)},

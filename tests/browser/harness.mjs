@@ -77,8 +77,9 @@ export async function missingPrerequisite() {
   return null;
 }
 
-// Headless Chromium with a profile of its own, removed again by close().
-export async function launch(viewport = { width: 1280, height: 1024 }) {
+// Headless Chromium with a profile of its own, removed again by close(). `device`: more of
+// Playwright's context options (hasTouch, isMobile).
+export async function launch(viewport = { width: 1280, height: 1024 }, device = {}) {
   const { chromium } = await import('playwright-core');
   const profile = await mkdtemp(path.join(tmpdir(), 'retropc-chromium-'));
   const context = await chromium.launchPersistentContext(profile, {
@@ -90,6 +91,7 @@ export async function launch(viewport = { width: 1280, height: 1024 }) {
            '--disable-component-update', '--disable-sync'],
     acceptDownloads: true,
     viewport,
+    ...device,
   });
   return {
     context,
@@ -128,6 +130,7 @@ export function query(settings) {
 // What the page says of its run: its state (idle, loading, running, waiting, ended,
 // failed), the mode shown, the exit status, the pictures drawn.
 export function pageState(page) {
+  // A page, or a frame of one.
   return page.evaluate(() => {
     const status = document.getElementById('status');
     const run = window.retropcPage.run;

@@ -74,5 +74,35 @@ TEST(KeyScript, MalformedScriptsSayWhereAndWhy) {
     }
 }
 
+TEST(KeyScriptText, TypesTheKeyAgainOrSaysItCannot) {
+    struct Case {
+        Key key;
+        std::optional<std::string> text;
+    };
+    const Case cases[] = {
+        {char_key('a'), "a"},
+        {Key{'7', 0x08}, "7"},  // the scan code a keyboard sends with it does not matter
+        {char_key('<'), "<<"},
+        {char_key(' '), "<Space>"},
+        {enter_key, "<Enter>"},
+        {escape_key, "<Esc>"},
+        {backspace_key, "<Backspace>"},
+        {tab_key, "<Tab>"},
+        {extended_key(scan::up), "<Up>"},
+        {extended_key(scan::f1 + 9), "<F10>"},
+        {Key{1, 0}, std::nullopt},        // Ctrl+A
+        {Key{0x82, 0}, std::nullopt},     // e acute, code page 437
+        {extended_key(0x73), std::nullopt},  // Ctrl+Left
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(key_script_text(c.key), c.text) << int(c.key.code) << "/" << int(c.key.scan);
+        if (!c.text) continue;
+        const auto items = parse_key_script(*c.text);
+        ASSERT_EQ(items.size(), 1u) << *c.text;
+        const Key typed = std::get<Key>(items[0]);
+        EXPECT_EQ(typed.code, c.key.code) << *c.text;
+    }
+}
+
 }  // namespace
 }  // namespace pc

@@ -3,6 +3,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <deque>
+#include <functional>
+#include <map>
+#include <utility>
+#include <vector>
+
 #include "pc/backends/headless.hpp"
 #include "pc/input_source.hpp"
 #include "pc/machine.hpp"
@@ -76,6 +82,59 @@ TEST(ScriptKeys, UsedUpScriptIsTheEndOfInput) {
     EXPECT_TRUE(m->input_ended());
     EXPECT_EQ(m->wait_key(), std::nullopt);
     EXPECT_FALSE(m->key_waiting());
+}
+
+// A person at the keyboard: what is typed reaches the program at the source's next poll.
+class Typist final : public InputSource {
+public:
+    explicit Typist(std::deque<Key>& typed) : typed_(typed) {}
+    PollResult poll(KeyQueue& keys) override {
+        while (!typed_.empty()) {
+            keys.push(typed_.front());
+            typed_.pop_front();
+        }
+        return PollResult::keys_as_available;
+    }
+    [[nodiscard]] int wait_fd() const override { return -1; }
+    [[nodiscard]] bool ended() const override { return false; }
+    [[nodiscard]] bool keys_handed_over() const override { return !typed_.empty(); }
+
+private:
+    std::deque<Key>& typed_;
+};
+
+// The keys a program found, with the number of the check that found each.
+using Found = std::vector<std::pair<int, Key>>;
+
+Found run_checks(Machine& m, int checks, const std::function<void(int)>& before_check) {
+    Found found;
+    for (int check = 0; check < checks; ++check) {
+        before_check(check);
+        if (auto key = m.take_key()) found.emplace_back(check, *key);
+    }
+    return found;
+}
+
+TEST(TypedKeys, AsAScriptAfterTheTypedAheadTheyReachTheProgramAtTheSameChecks) {
+    const std::string ahead = "a<wait:5000>b";
+    std::deque<Key> at_keyboard;
+    std::vector<std::unique_ptr<InputSource>> people;
+    people.push_back(std::make_unique<Typist>(at_keyboard));
+    Settings settings;
+    settings.key_script = parse_key_script(ahead);
+    Machine typed("test", settings, ProcessStreams{}, make_headless_display(), make_script_source(*settings.key_script),
+                  std::move(people));
+    // Typed while the script still holds its b back, two at once, one far on, a name.
+    const std::map<int, std::vector<Key>> typing{
+        {100, {char_key('7')}}, {9000, {char_key('x'), char_key('<')}}, {9001, {enter_key}}, {30000, {extended_key(scan::up)}}};
+    const Found original = run_checks(typed, 40000, [&](int check) {
+        if (const auto at = typing.find(check); at != typing.end()) at_keyboard.insert(at_keyboard.end(), at->second.begin(), at->second.end());
+    });
+    ASSERT_EQ(original.size(), 7u);
+
+    const std::string replay_script = ahead + typed.typed_keys_script();
+    auto replay = scripted(replay_script.c_str());
+    EXPECT_EQ(run_checks(*replay, 40000, [](int) {}), original) << replay_script;
 }
 
 class PipeKeys : public ::testing::Test {

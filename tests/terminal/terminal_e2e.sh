@@ -6,9 +6,10 @@
 set -u
 
 bin_dir=${1:?usage: terminal_e2e.sh BIN_DIR}
-skip=77
+# shellcheck source=../support/skip.sh
+source "$(dirname "$0")/../support/skip.sh"
 for program in binomap ginger trivora; do
-    [[ -x $bin_dir/$program ]] || { echo "skipped: $bin_dir/$program is not built"; exit $skip; }
+    [[ -x $bin_dir/$program ]] || skip "$bin_dir/$program is not built"
 done
 
 work=$(mktemp -d)
@@ -25,7 +26,7 @@ status=$?
 [[ $(wc -l <"$work/err") == 1 ]] && grep -q 'standard output is not a terminal' "$work/err" ||
     fail "RETROPC_DISPLAY=terminal without a terminal said: $(cat "$work/err")"
 
-command -v tmux >/dev/null || { echo "skipped: tmux is not installed"; exit $skip; }
+command -v tmux >/dev/null || skip "tmux is not installed"
 
 t() { tmux -L "$socket" "$@"; }
 t -f /dev/null new-session -d -s e2e -x 100 -y 30 "env -i PATH=$PATH HOME=$work TERM=screen bash --norc --noprofile"

@@ -3,7 +3,8 @@
 # show. Every wait is for something seen, up to 30 s: far more than a step takes on a
 # slow machine under load, and only ever used up when the step failed.
 
-skip() { echo "SKIP: $*"; exit 77; }
+# shellcheck source=../support/skip.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/skip.sh"
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 

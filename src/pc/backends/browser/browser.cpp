@@ -1,7 +1,8 @@
 // The browser display: the page's canvas is the monitor from the program's start to its
 // end, each mode at its own size through a 2D context's ImageData (the page shows it 4:3,
 // pixel-sharp). Supports keys typed on the canvas, Alt+Enter for full screen, the shown
-// picture as an indexed PNG for the page's Save button, and the page's Stop as a close.
+// picture as an indexed PNG for the page's Save button, Pause, and the page's Stop as a
+// close.
 // The program runs on the page's thread: it hands the thread back to the browser once a
 // refresh (poll) and in its waits (wait_for_event), never inside a drawing loop, and never
 // in show_mode, present or restore, which src/web/CMakeLists.txt counts on.
@@ -37,6 +38,7 @@ void retropc_browser_stop();
 void retropc_browser_notice(const char* text);
 void retropc_browser_status(const char* text);
 void retropc_browser_pace(const char* name);
+void retropc_browser_keep_typed_keys(const char* script);
 }
 
 namespace pc {
@@ -77,9 +79,12 @@ public:
 
     [[nodiscard]] std::unique_ptr<InputSource> keyboard() override { return make_display_keys(*this); }
 
+    // For the page's Copy link, also after the program's end.
+    void keep_typed_keys(const std::string& script) override { retropc_browser_keep_typed_keys(script.c_str()); }
+
     DisplayEvents poll() override {
         retropc_browser_yield(yield_gap_ms);
-        DisplayEvents events{.quit = retropc_browser_stop_asked() != 0, .print_screens = 0};
+        DisplayEvents events{.quit = retropc_browser_stop_asked() != 0, .print_screens = 0, .paused = paused_};
         events.pace_steps = pace_steps_;
         pace_steps_ = 0;
         return events;
@@ -165,6 +170,12 @@ private:
         const BrowserModifiers modifiers{event->shiftKey != 0, event->ctrlKey != 0, event->altKey != 0,
                                          event->metaKey != 0};
         const BrowserKey key = map_browser_key(event->key, modifiers);
+        // A key a PC takes as a keystroke ends a pause, as on a PC, and is not delivered.
+        if (self->paused_ && key.action == BrowserKeyAction::key && event->repeat == 0) {
+            self->paused_ = false;
+            retropc_browser_key_typed();
+            return EM_TRUE;
+        }
         switch (key.action) {
             case BrowserKeyAction::key:
                 self->typed_.push_back(key.key);  // held keys repeat, as the PC's typematic does
@@ -179,6 +190,9 @@ private:
                 if (event->repeat == 0) self->pace_steps_ += key.action == BrowserKeyAction::pace_faster ? 1 : -1;
                 retropc_browser_key_typed();  // a wait ends, so that the pace changes at once
                 return EM_TRUE;
+            case BrowserKeyAction::pause:
+                self->paused_ = true;
+                return EM_TRUE;
             case BrowserKeyAction::ignored:
                 return EM_FALSE;
         }
@@ -186,6 +200,7 @@ private:
     }
 
     std::vector<Key> typed_;
+    bool paused_ = false;  // Pause pressed, and no key since
     Framebuffer shown_;
     Palette shown_palette_;
     std::vector<std::uint32_t> rgba_;

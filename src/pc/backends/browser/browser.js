@@ -4,7 +4,7 @@
 // rewinds. The page
 // learns of modes, waits, the picture and what the platform says through its own hooks on
 // the module (onMode, onWaiting, onDraw, onNotice, onStatus, onPace) and the module's
-// picture() and stop().
+// picture(), typedKeys() and stop().
 
 mergeInto(LibraryManager.library, {
   $Monitor__deps: ['$Asyncify', '$callUserCallback', '$specialHTMLTargets'],
@@ -20,6 +20,7 @@ mergeInto(LibraryManager.library, {
     stopAsked: false,
     waiting: false,
     png: null,         // the last picture the page was given, an indexed PNG
+    typedKeys: '',     // the keys typed on the page so far, as a key script
 
     // What the page may call on the module.
     install: function() {
@@ -29,6 +30,9 @@ mergeInto(LibraryManager.library, {
         if (!ABORT && Monitor.canvas) Module['_retropc_browser_picture_png']();
         return Monitor.png;
       };
+      // The keys typed on the page so far as a key script that, typed ahead after the
+      // run's own, types them again at the same points of the run.
+      Module['typedKeys'] = function() { return Monitor.typedKeys; };
       // Ends the program at its next refresh, as closing the window does.
       Module['stop'] = function() {
         Monitor.stopAsked = true;
@@ -136,6 +140,11 @@ mergeInto(LibraryManager.library, {
   retropc_browser_keep_png__deps: ['$Monitor'],
   retropc_browser_keep_png: function(bytes, size) {
     Monitor.png = HEAPU8.slice(bytes, bytes + size);
+  },
+
+  retropc_browser_keep_typed_keys__deps: ['$Monitor'],
+  retropc_browser_keep_typed_keys: function(script) {
+    Monitor.typedKeys = UTF8ToString(script);
   },
 
   retropc_browser_toggle_full_screen__deps: ['$Monitor'],

@@ -83,6 +83,7 @@ std::optional<Key> control_key(std::string_view key) {
 
 BrowserKey map_browser_key(std::string_view key, BrowserModifiers modifiers) {
     if (modifiers.meta) return {};  // the system's and the browser's shortcuts
+    if (key == "Pause") return {BrowserKeyAction::pause, {}};
     if (key == "Enter") return modifiers.alt ? BrowserKey{BrowserKeyAction::toggle_full_screen, {}} : pc_key(enter_key);
     // F11 and F12 alone stay the browser's; with Ctrl they are the platform's pace keys.
     if (modifiers.ctrl && key == "F11") return {BrowserKeyAction::pace_slower, {}};

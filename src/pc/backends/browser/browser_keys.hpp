@@ -22,6 +22,7 @@ enum class BrowserKeyAction {
     toggle_full_screen,  // Alt+Enter: the platform's own
     pace_slower,         // Ctrl+F11: the next slower pace; never a PC key
     pace_faster,         // Ctrl+F12: the next faster pace; never a PC key
+    pause,               // Pause: the PC stands still until the next key
 };
 
 struct BrowserKey {
