@@ -229,15 +229,14 @@ private:
     Clock::time_point started_{};
     Clock::time_point pace_start_{};
     std::uint64_t pace_start_writes_ = 0;
-    bool finished_ = false;
-
     std::uint64_t pace_ = 0;  // pixel writes a second; 0: none
     // What a key taken last was followed by: an end right after a key (nothing drawn or
     // written since) was the key's doing, and closes at once.
-    bool key_taken_ = false;
     std::uint64_t writes_at_key_ = 0;
     std::uint64_t text_output_ = 0;  // text the program wrote, by calls
     std::uint64_t output_at_key_ = 0;
+    bool key_taken_ = false;
+    bool finished_ = false;
     bool ended_by_viewer_ = false;   // a close, Ctrl+C or a signal: never held
     bool stdout_mid_line_ = false;   // the last byte written to standard output was not a line end
 };

@@ -10,12 +10,7 @@ bin_dir=$1
 # shellcheck source=x_session.sh
 . "$(dirname "$0")/x_session.sh"
 
-for tool in Xvfb xdotool import compare convert; do
-    command -v "$tool" >/dev/null || skip "$tool is not installed"
-done
-for program in binomap ginger trivora; do
-    [ -x "$bin_dir/$program" ] || skip "$program is not built"
-done
+need_tools_and_programs "$bin_dir"
 
 unset RETROPC_DISPLAY RETROPC_KEYS RETROPC_SNAPSHOT RETROPC_SPEED RETROPC_SCALE RETROPC_ASPECT RETROPC_ADAPTER RETROPC_HOLD
 start_x_server
