@@ -36,7 +36,7 @@ void ginger_loop(benchmark::State& state) {
 
 // The same arithmetic and the same byte store, nothing else.
 void bare_loop(benchmark::State& state) {
-    std::vector<std::uint8_t> pixels(640 * 480);
+    std::vector<std::uint8_t> pixels(std::size_t{640} * 480);
     const auto sx = static_cast<double>(639.0L / 24.0L);
     const auto sy = static_cast<double>(479.0L / 24.0L);
     float x = -0.1f;
@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
     const double ginger = reporter.time_of("ginger_loop");
     const double bare = reporter.time_of("bare_loop");
     if (ginger > 0 && bare > 0) {
-        std::printf("ginger loop / bare loop: %.3f (target within 1.5, aim 1.2)\n", ginger / bare);
+        std::printf("ginger loop / bare loop, %s build: %.3f (target within 1.5, aim 1.2)\n", build_type, ginger / bare);
     }
     benchmark::Shutdown();
     return 0;

@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <cstring>
 #include <thread>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -24,14 +23,13 @@
 namespace bench_support {
 
 // In the child: plots `steps` points and writes their time in nanoseconds to `report`;
-// with 0 steps, plots `warm_steps` (a million unpaced; a paced child fewer), writes 'r' and
-// goes on until a key ends it.
-[[noreturn]] inline void run_ginger_child(long steps, int report, long warm_steps = 1'000'000) {
+// with 0 steps, plots a million, writes 'r' and goes on until a key ends it.
+[[noreturn]] inline void run_ginger_child(long steps, int report) {
     screen::set_screen_mode(12);
     ginger::screen_mode = 12;
     ginger::start_orbit();
     if (steps == 0) {
-        for (long i = 0; i < warm_steps; ++i) ginger::plot_next_point();  // warm, drawn, presented
+        for (long i = 0; i < 1'000'000; ++i) ginger::plot_next_point();  // warm, drawn, presented
         const char ready = 'r';
         if (::write(report, &ready, 1) != 1) ::_exit(3);
         for (;;) {
@@ -146,11 +144,10 @@ inline bool measure_idle_child(pid_t pid, int report) {
     return true;
 }
 
-// Each key's time to the child's end, in seconds, for the median; by the pace the child ran
-// at ("max", or "default": the display's own).
-inline std::vector<double>& key_to_exit_times(const std::string& pace = "max") {
-    static std::map<std::string, std::vector<double>> times;
-    return times[pace];
+// Each key's time to the child's end, in seconds, for the median.
+inline std::vector<double>& key_to_exit_times() {
+    static std::vector<double> times;
+    return times;
 }
 
 // Runs the benchmarks, then prints the display's throughput against headless and the
@@ -170,12 +167,10 @@ inline int run_display_benchmarks(int argc, char** argv, const std::string& disp
         std::printf("ginger at its menu: %.2f%% of a core over 5 s (median of %zu; %.2f to %.2f; target at most 2%%)\n",
                     shares[shares.size() / 2], shares.size(), shares.front(), shares.back());
     }
-    for (const char* pace : {"max", "default"}) {
-        auto& times = key_to_exit_times(pace);
-        if (times.empty()) continue;
+    if (auto& times = key_to_exit_times(); !times.empty()) {
         std::sort(times.begin(), times.end());
-        std::printf("key typed to exit, pace %s: median %.1f ms, %.1f to %.1f ms over %zu keys (target: median within 20 ms)\n",
-                    pace, times[times.size() / 2] * 1e3, times.front() * 1e3, times.back() * 1e3, times.size());
+        std::printf("key typed to exit: median %.1f ms, %.1f to %.1f ms over %zu keys (target: median within 20 ms)\n",
+                    times[times.size() / 2] * 1e3, times.front() * 1e3, times.back() * 1e3, times.size());
     }
     benchmark::Shutdown();
     return 0;

@@ -1,5 +1,6 @@
 // A console reporter that also keeps each benchmark's time per iteration, so that a
-// benchmark can print the ratio its target is stated in. Runs that failed are not kept.
+// benchmark can print the ratio its target is stated in, and the build type it was built
+// as. Runs that failed are not kept.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -16,12 +17,17 @@ public:
         }
         ConsoleReporter::ReportRuns(runs);
     }
-    // The time of the named benchmark, 0 when it did not run.
+    // The time of the named benchmark, its median over repetitions where it was repeated;
+    // 0 when it did not run.
     [[nodiscard]] double time_of(const std::string& name) const {
-        const auto found = times_.find(name);
+        auto found = times_.find(name + "_median");
+        if (found == times_.end()) found = times_.find(name);
         return found == times_.end() ? 0.0 : found->second;
     }
 
 private:
     std::map<std::string, double> times_;
 };
+
+// The build type this benchmark was built as: every build type is timed alike.
+inline constexpr const char* build_type = RETROPC_BUILD_TYPE;

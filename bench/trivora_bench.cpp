@@ -94,8 +94,13 @@ struct BareLoop {
         do {
             random_state = (random_state * 16598013u + 12820163u) & 0xFFFFFFu;
             const float r = static_cast<float>(random_state) / 16777216.0f;
-            // Held as a single and rounded, as the program does: one rounding-mode switch (floor's).
-            const auto chosen = static_cast<float>(std::floor(static_cast<long double>(r) * 3) + 1);
+            // The floor as the run-time takes it (the nearest integer, less one where that lies
+            // above) without its checks, which a value in [0, 3) never needs; held as a single
+            // and rounded, as the program does.
+            const long double product = static_cast<long double>(r) * 3;
+            const long nearest = lrintl(product);
+            const long whole = nearest - (static_cast<long double>(nearest) > product ? 1 : 0);
+            const auto chosen = static_cast<float>(static_cast<long double>(whole) + 1);
             const auto k = static_cast<int>(lrintl(chosen));
             colour = static_cast<std::uint8_t>(k);
             x = static_cast<float>(std::fabs((corner_x[k] - static_cast<long double>(x)) * 0.5L + x));
@@ -144,7 +149,8 @@ int main(int argc, char** argv) {
         const double program = reporter.time_of(std::string("trivora_animation/") + args);
         const double bare = reporter.time_of(std::string("bare_loop/") + args);
         if (program > 0 && bare > 0) {
-            std::printf("trivora / bare loop at %s: %.3f (target within 1.5, aim 1.2)\n", args, program / bare);
+            std::printf("trivora / bare loop at %s, %s build: %.3f (target at most 1.2)\n", args, build_type,
+                        program / bare);
         }
     }
     benchmark::Shutdown();

@@ -15,7 +15,9 @@ bool LineEditor::take(pc::Key key, std::string& echo) {
         return true;
     }
     if (piped) {
-        line_ += static_cast<char>(key.code);  // a NUL byte arrives as an extended key
+        // As much as a typed line holds; the rest up to the Enter is dropped, so a line
+        // that never ends (< /dev/zero) holds no more than that.
+        if (line_.size() < typed_limit) line_ += static_cast<char>(key.code);  // NUL arrives as an extended key
         return false;
     }
     if (key.extended()) return false;  // no editing keys beyond these

@@ -13,7 +13,7 @@ enum class KeySource { typed, piped };
 
 class LineEditor {
 public:
-    // DOS's line buffer holds 127 typed characters and the Enter.
+    // DOS's line buffer holds 127 typed characters and the Enter; a piped line no more.
     static constexpr std::size_t typed_limit = 127;
 
     // `piped`: every key is taken as from a pipe; else each key says where it came from.

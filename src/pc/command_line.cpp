@@ -28,6 +28,7 @@ constexpr std::string_view settings_part = R"help(Settings, in the environment (
   RETROPC_HOLD      auto, yes or no: the last screen stays up after an end
   RETROPC_SCALE     the window's scaling: sharp, integer or smooth
   RETROPC_ASPECT    the window's shape: 4:3 or square
+  RETROPC_RENDERER  the window's drawing: auto, surface (the CPU) or accelerated
 The viewer's keys: Print Screen, F12 (record), Pause, Ctrl+F11 and Ctrl+F12 (the
 pace down and up), Alt+Enter (full screen).
 Exit status: 0 ended or closed; 1 a run-time error, the end of the input or a

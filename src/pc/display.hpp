@@ -59,6 +59,7 @@ public:
     // link to the run; called whenever it grows.
     virtual void keep_typed_keys(const std::string& /*script*/) {}
     // Platform events (closing, Print Screen, F12, Pause, the pace keys); never waits.
+    // Throws DisplayError when the display is gone for good.
     virtual DisplayEvents poll() = 0;
     // Sleeps until the display has an event, one of `input_fds` is readable, or the
     // deadline passes.

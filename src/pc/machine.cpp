@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 
 #include "pc/ending_signals.hpp"
 #include "pc/snapshot.hpp"
+#include "pc/standard_streams.hpp"
 #include "pc/terminal_mode.hpp"
 #include "pc/wait_readable.hpp"
 
@@ -21,22 +23,12 @@ namespace {
 constexpr std::int64_t calls_between_clock_checks = 4096;
 // Key checks that find nothing for this long with nothing else happening sleep.
 constexpr auto idle_after = 3 * refresh_interval;
-// Keys read ahead from a pipe at once; the rest waits in the pipe.
-constexpr std::size_t read_ahead_limit = std::size_t(1) << 20;
+// Keys read ahead from a pipe at once; the rest waits in the pipe, so endless input
+// (< /dev/zero) holds some hundred kilobytes at most.
+constexpr std::size_t read_ahead_limit = std::size_t(1) << 16;
 // A text screen the program returns to is recorded only once it stood this long: the
 // return to text mode on the way out (binomap's closegraph, then its end) adds no frame.
 constexpr auto text_return_hold = std::chrono::milliseconds(50);
-
-// Why standard output lost what was written to it (closed, full), or "" when it took all.
-// A write that failed earlier left only the stream's error flag, not its reason.
-std::string standard_output_fault() {
-    errno = 0;
-    const bool flushed = std::fflush(stdout) == 0;
-    if (flushed && !std::ferror(stdout)) return "";
-    if (errno != 0) return std::strerror(errno);
-    if (::fcntl(STDOUT_FILENO, F_GETFD) == -1) return std::strerror(EBADF);
-    return "write error";
-}
 
 std::vector<std::unique_ptr<InputSource>> with_display_keyboard(std::vector<std::unique_ptr<InputSource>> people,
                                                                 Display& display) {
@@ -142,7 +134,7 @@ void Machine::write_standard_output(std::string_view text, std::uint8_t attribut
     text_changed();
     if (!text.empty()) ++text_output_;
     if (!streams_.stdout_is_terminal) {
-        std::fwrite(text.data(), 1, text.size(), stdout);  // buffered, as a redirected stream is
+        write_stdout(text);  // buffered, as a redirected stream is
         if (!text.empty()) stdout_mid_line_ = text.back() != '\n';
     } else if (unseen_graphics_text()) {
         write_stdout_now(text);
@@ -167,8 +159,8 @@ bool Machine::unseen_graphics_text() const { return monitor_.in_graphics_mode() 
 
 void Machine::write_stdout_now(std::string_view text) {
     if (text.empty()) return;
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fflush(stdout);
+    write_stdout(text);
+    flush_stdout();
     stdout_mid_line_ = text.back() != '\n';
 }
 
@@ -204,7 +196,7 @@ void Machine::clear_text(std::uint8_t attribute) {
     mirror_text("\x1b[H\x1b[2J", true);
 }
 
-void Machine::flush_standard_output() { std::fflush(stdout); }
+void Machine::flush_standard_output() { flush_stdout(); }
 
 std::uint64_t Machine::pixel_writes() const {
     return counted_writes_ + static_cast<std::uint64_t>(draw_period_ - draw_countdown_);
@@ -345,7 +337,7 @@ void Machine::toggle_key_recording() {
         return;
     }
     try {
-        key_recording_ = open_recording(next_recording_name(), recording_size_.width, recording_size_.height);
+        key_recording_ = open_numbered_recording(recording_size_.width, recording_size_.height);
         // The screen the viewer pressed F12 on stands, whatever mode it is: it is the first frame.
         text_back_since_.reset();
         offer_to_recordings(now);
@@ -401,7 +393,7 @@ void Machine::stand_paused() {
         display_->wait_for_event(wait_fds(), Clock::now() + refresh_interval);
         end_if_signalled();
         take_keys_from_sources();
-        const DisplayEvents events = display_->poll();
+        const DisplayEvents events = poll_display();
         handle_viewer_keys(events);
         if (!events.paused) break;
     }
@@ -487,7 +479,7 @@ bool Machine::idle(Clock::time_point now) {
 // event, then takes what came: the poll costs no processor time and no key is late.
 void Machine::rest_until_next_refresh() {
     present_if_changed();
-    std::fflush(stdout);
+    flush_stdout();
     display_->wait_for_event(wait_fds(), wake_time(next_refresh_));
     const auto now = Clock::now();
     service(now);
@@ -497,7 +489,20 @@ void Machine::rest_until_next_refresh() {
 void Machine::poll_sources() {
     end_if_signalled();
     take_keys_from_sources();
-    handle(display_->poll());
+    handle(poll_display());
+}
+
+// A display that is gone (the X server ended) ends the run through its normal end, once
+// said; then at once, since the libraries of a display that is gone cannot be let go.
+DisplayEvents Machine::poll_display() {
+    try {
+        return display_->poll();
+    } catch (const DisplayError& error) {
+        write_stderr(program_name_ + ": " + error.what() + "\n");
+        const int status = finish(1);
+        std::fflush(nullptr);
+        ::_exit(status);
+    }
 }
 
 // The keys there now into the queue; Ctrl+C at a terminal ends the program, F12 there
@@ -523,8 +528,7 @@ void Machine::write_print_screen() {
         return;
     }
     try {
-        const std::string name = next_print_screen_name();
-        save_png(name, monitor_.screen(), monitor_.palette());
+        const std::string name = save_numbered_png(monitor_.screen(), monitor_.palette());
         notify("wrote " + name, Notice::done);
     } catch (const SnapshotError& error) {
         notify(std::string("Print Screen: ") + error.what(), Notice::failed);
@@ -544,7 +548,7 @@ std::optional<Key> Machine::wait_key() {
             return std::nullopt;
         }
         present_if_changed();
-        std::fflush(stdout);  // what was written before the wait is seen before it
+        flush_stdout();  // what was written before the wait is seen before it
         display_->wait_for_event(wait_fds(), wake_time(Clock::now() + refresh_interval));
         offer_if_due(Clock::now());
     }
@@ -573,6 +577,32 @@ bool Machine::input_or_output_redirected() const {
 void Machine::write_stderr(std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), stderr);
     std::fflush(stderr);
+}
+
+// ---------------------------------------------------------------- standard output
+
+void Machine::note_standard_output_error() {
+    if (standard_output_error_ == 0 && std::ferror(stdout)) standard_output_error_ = errno != 0 ? errno : EIO;
+}
+
+void Machine::write_stdout(std::string_view bytes) {
+    errno = 0;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size()) note_standard_output_error();
+}
+
+void Machine::flush_stdout() {
+    errno = 0;
+    if (std::fflush(stdout) != 0) note_standard_output_error();
+}
+
+// Why standard output lost what was written to it (closed, full), or "" when it took all.
+// A reader that quit is no fault to report: the run ends as a filter does, of SIGPIPE.
+std::string Machine::standard_output_fault() {
+    if (standard_output_closed_at_start()) return std::strerror(EBADF);
+    flush_stdout();
+    if (standard_output_error_ == 0 && !std::ferror(stdout)) return "";
+    if (standard_output_error_ == EPIPE && ending_signal() == SIGPIPE) return "";
+    return std::strerror(standard_output_error_ != 0 ? standard_output_error_ : EIO);
 }
 
 // ---------------------------------------------------------------- the end
@@ -674,15 +704,17 @@ void Machine::end_terminal_line() {
     if (!streams_.stdout_is_terminal) return;
     const bool mid_line = monitor_.in_graphics_mode() ? stdout_mid_line_ : monitor_.text().cursor().column != 0;
     if (mid_line) {
-        std::fputc('\n', stdout);
-        std::fflush(stdout);
+        write_stdout("\n");
+        flush_stdout();
     }
 }
 
 void Machine::exit(int status) {
     const int final_status = finish(status);
+    // A signal that came is how the run ended, even when the program reached its end
+    // first (a reader that quit): unless a file could not be written.
     const int signal_number = ending_signal();
-    if (signal_number != 0 && final_status == 128 + signal_number) end_by_signal(signal_number);
+    if (signal_number != 0 && (final_status == 0 || final_status == 128 + signal_number)) end_by_signal(signal_number);
     std::exit(final_status);
 }
 

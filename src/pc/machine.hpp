@@ -153,6 +153,7 @@ private:
     void reset_check_countdown();
     void service(Clock::time_point now);
     void poll_sources();
+    [[nodiscard]] DisplayEvents poll_display();
     void take_keys_from_sources();
     void handle(DisplayEvents events);
     void present_if_changed();
@@ -194,6 +195,11 @@ private:
     void end_terminal_line();
     [[nodiscard]] std::uint64_t pixel_writes() const;
     void write_print_screen();
+    // ---- standard output: the reason of its first failed write, which the stream forgets
+    void write_stdout(std::string_view bytes);
+    void flush_stdout();
+    void note_standard_output_error();
+    [[nodiscard]] std::string standard_output_fault();
 
     std::string program_name_;
     Settings settings_;
@@ -239,6 +245,7 @@ private:
     bool finished_ = false;
     bool ended_by_viewer_ = false;   // a close, Ctrl+C or a signal: never held
     bool stdout_mid_line_ = false;   // the last byte written to standard output was not a line end
+    int standard_output_error_ = 0;
 };
 
 }  // namespace pc

@@ -17,9 +17,10 @@ constexpr bool encoder_thread = false;
 constexpr bool encoder_thread = true;
 #endif
 
-std::unique_ptr<OutputFile> open_file(const std::string& path) {
+template <typename Name>
+std::unique_ptr<OutputFile> open_file(Name name) {
     try {
-        return std::make_unique<OutputFile>(path);
+        return std::make_unique<OutputFile>(std::move(name));
     } catch (const OutputFileError& error) {
         throw RecordingError(error.what());
     }
@@ -37,8 +38,18 @@ std::unique_ptr<ScreenRecording> open_recording(const std::string& path, int wid
     return std::make_unique<Recorder>(path, width, height);
 }
 
+std::unique_ptr<ScreenRecording> open_numbered_recording(int width, int height) {
+    return std::make_unique<Recorder>(NumberedName{"gif"}, width, height);
+}
+
 Recorder::Recorder(const std::string& path, int width, int height)
     : path_(path), file_(open_file(path)), encoder_(into(*file_), width, height) {
+    start_encoder();
+}
+
+Recorder::Recorder(NumberedName name, int width, int height)
+    : file_(open_file(std::move(name))), encoder_(into(*file_), width, height) {
+    path_ = file_->path();
     start_encoder();
 }
 

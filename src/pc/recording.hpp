@@ -41,6 +41,8 @@ public:
     // Into the file `path`, written under a temporary name beside it and renamed at finish
     // (a device or a FIFO in place). Throws RecordingError when it cannot be opened.
     Recorder(const std::string& path, int width, int height);
+    // Into the next free retropc-NNNN.gif, claimed at finish.
+    Recorder(NumberedName name, int width, int height);
     // Into any sink; the sink's exceptions come back from finish as RecordingError.
     Recorder(ByteSink sink, int width, int height, std::size_t queue_limit = default_queue_limit);
     Recorder(const Recorder&) = delete;
@@ -64,7 +66,7 @@ public:
     // why the file could not be written; nothing is then left under its name.
     RecordingSummary finish(const Framebuffer& screen, const Palette& palette, Clock::time_point end) override;
 
-    [[nodiscard]] const std::string& path() const override { return path_; }
+    [[nodiscard]] const std::string& path() const override { return file_ ? file_->path() : path_; }
 
 private:
     struct Shot {

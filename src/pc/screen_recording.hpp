@@ -47,5 +47,8 @@ public:
 // A recording into the file `path` on a logical screen of `width` x `height`. Throws
 // RecordingError when the file cannot be opened or the build has no recordings.
 [[nodiscard]] std::unique_ptr<ScreenRecording> open_recording(const std::string& path, int width, int height);
+// The same into the next free retropc-NNNN.gif of the current folder, claimed when it is
+// finished: its path() is the number foreseen until then, the one it got after.
+[[nodiscard]] std::unique_ptr<ScreenRecording> open_numbered_recording(int width, int height);
 
 }  // namespace pc

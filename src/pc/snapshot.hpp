@@ -1,5 +1,5 @@
-// Snapshots: the screen saved as an indexed PNG (images/png.hpp). Saving writes a
-// temporary file and renames it (output_file.hpp), so a file appears whole or not at all.
+// Snapshots: the screen saved as an indexed PNG (images/png.hpp), through the one writer of
+// files (output_file.hpp), so that a file appears whole or not at all.
 #pragma once
 
 #include <cstdint>
@@ -21,9 +21,8 @@ public:
 // Throws SnapshotError saying why the file could not be written; never leaves a partial file
 // under `path`.
 void save_png(const std::string& path, const Framebuffer& screen, const Palette& palette);
-// The next free retropc-NNNN.png in the current folder.
-[[nodiscard]] std::string next_print_screen_name();
-// The next free retropc-NNNN.gif in the current folder, for a recording started by a key.
-[[nodiscard]] std::string next_recording_name();
+// Into the next free retropc-NNNN.png in the current folder, replacing nothing; returns
+// the name written.
+[[nodiscard]] std::string save_numbered_png(const Framebuffer& screen, const Palette& palette);
 
 }  // namespace pc

@@ -34,12 +34,6 @@ void write_all(int fd, const char* data, std::size_t length) noexcept {
     }
 }
 
-void restore_and_reraise(int signal_number) {
-    restore_terminal();
-    std::signal(signal_number, SIG_DFL);
-    std::raise(signal_number);
-}
-
 void stop_handler(int) {
     restore_terminal();
     std::signal(SIGTSTP, SIG_DFL);
@@ -48,7 +42,7 @@ void stop_handler(int) {
 
 void continue_handler(int) {
     reenter_raw_mode();
-    std::signal(SIGTSTP, stop_handler);
+    handle_unless_ignored(SIGTSTP, stop_handler, 0);
 }
 
 }  // namespace
@@ -98,25 +92,11 @@ void install_restoring_signal_handlers() {
     static bool installed = false;
     if (installed) return;
     installed = true;
-    // SIGINT, SIGTERM and SIGHUP end the program through its normal end instead.
+    // The ending signals end the program through its normal end; a crash hands the
+    // terminal back.
     install_ending_signal_handlers();
-    // SIGPIPE too: output piped into a reader that quit ends the program as it ends any
-    // filter, but the terminal its keys come from is still handed back.
-    for (int signal_number : {SIGQUIT, SIGPIPE, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
-        struct sigaction action {};
-        action.sa_handler = restore_and_reraise;
-        sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESETHAND | SA_NODEFER;
-        ::sigaction(signal_number, &action, nullptr);
-    }
-    struct sigaction stop {};
-    stop.sa_handler = stop_handler;
-    sigemptyset(&stop.sa_mask);
-    ::sigaction(SIGTSTP, &stop, nullptr);
-    struct sigaction resume {};
-    resume.sa_handler = continue_handler;
-    sigemptyset(&resume.sa_mask);
-    ::sigaction(SIGCONT, &resume, nullptr);
+    handle_unless_ignored(SIGTSTP, stop_handler, 0);
+    handle_unless_ignored(SIGCONT, continue_handler, 0);
 }
 
 }  // namespace pc

@@ -16,9 +16,8 @@ void reenter_raw_mode() noexcept;
 void set_restore_sequence(std::string_view bytes) noexcept;
 // Restores the saved settings and writes the restore sequence; async-signal-safe, idempotent.
 void restore_terminal() noexcept;
-// Installs handlers for SIGQUIT, SIGPIPE and the crash signals that restore the terminal
-// and then let the signal take its course; SIGINT, SIGTERM and SIGHUP end the program
-// through its normal end (ending_signals.hpp).
+// Installs the handlers that hand the terminal back: the ending and crash signals
+// (ending_signals.hpp), and Ctrl+Z's stop and continue.
 void install_restoring_signal_handlers();
 
 }  // namespace pc

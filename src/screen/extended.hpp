@@ -17,16 +17,36 @@ namespace screen {
 
 using Extended = long double;
 
-// The nearest integer, ties to even; INT64_MIN for NaN and values beyond 64 bits. lrintl,
-// not nearbyintl: it costs no floating-point environment round trip.
-[[nodiscard]] inline std::int64_t nearest_int64(Extended value) { return lrintl(value); }
-[[nodiscard]] inline Extended floor_extended(Extended value) { return std::floor(value); }
+// The nearest integer, ties to even; INT64_MIN for NaN and values beyond 64 bits: the
+// x87's integer store, in the rounding mode the program never changes (the run-time's
+// library is built with -fno-math-errno, which makes llrintl that one instruction).
+[[nodiscard]] inline std::int64_t nearest_int64(Extended value) { return llrintl(value); }
+// Zeros (keeping their sign), infinities and NaN are their own floor, and so is every
+// value from 2^63 up, which is whole. Between 2^62 and 2^63 halves are the only fractions:
+// adding and taking away 2^63, whose last place is 1, leaves the nearest integer.
+[[nodiscard]] inline Extended floor_of_zero_or_huge(Extended value) {
+    if (!(std::fabs(value) < 0x1p63L) || value == 0) return value;
+    const Extended shift = value < 0 ? -0x1p63L : 0x1p63L;
+    const Extended nearest = (value + shift) - shift;
+    return nearest > value ? nearest - 1 : nearest;
+}
+// Toward minus infinity, exactly, without switching the rounding mode: the nearest
+// integer, less one where that lies above, with no branch on which. A mode switch per
+// call costs whatever the code placed around it lets it cost; these plain operations cost
+// the same wherever they land. Below 2^62 the nearest integer fits in 64 bits.
+[[nodiscard]] inline Extended floor_extended(Extended value) {
+    const Extended magnitude = std::fabs(value);
+    if (!(magnitude > 0 && magnitude < 0x1p62L)) [[unlikely]]
+        return floor_of_zero_or_huge(value);
+    const std::int64_t nearest = nearest_int64(value);
+    return static_cast<Extended>(nearest - (static_cast<Extended>(nearest) > value ? 1 : 0));
+}
 [[nodiscard]] inline Extended sine_extended(Extended radians) { return std::sin(radians); }
 [[nodiscard]] inline Extended cosine_extended(Extended radians) { return std::cos(radians); }
 [[nodiscard]] inline Extended absolute_extended(Extended value) { return std::fabs(value); }
 // (coordinate - origin) * scale in extended precision, to the nearest integer as above.
 [[nodiscard]] inline std::int64_t window_position(float coordinate, float origin, double scale) {
-    return lrintl((static_cast<long double>(coordinate) - origin) * static_cast<long double>(scale));
+    return nearest_int64((static_cast<long double>(coordinate) - origin) * static_cast<long double>(scale));
 }
 
 #else

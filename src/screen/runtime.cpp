@@ -48,15 +48,15 @@ void Runtime::set_screen_mode(std::int16_t mode, const Place& where) {
 
 void Runtime::enter_mode(ScreenMode mode) {
     mode_ = std::move(mode);
-    width_ = mode_.video.width;
-    height_ = mode_.video.height;
-    foreground_ = mode_.default_foreground;
-    colour_limit_ = mode_.number == 2 || mode_.number == 3 ? 0 : graphics() ? mode_.video.colours() : 16;
+    points_.width = mode_.video.width;
+    points_.height = mode_.video.height;
+    points_.foreground = mode_.default_foreground;
+    points_.colour_limit = mode_.number == 2 || mode_.number == 3 ? 0 : graphics() ? mode_.video.colours() : 16;
     has_window_ = false;
-    column_origin_ = 0;
-    row_origin_ = 0;
-    column_scale_ = 1;
-    row_scale_ = 1;
+    points_.column_origin = 0;
+    points_.row_origin = 0;
+    points_.column_scale = 1;
+    points_.row_scale = 1;
     set_text_style();  // the mode change put the cursor home
     centre_graphics_position();
 }
@@ -69,8 +69,8 @@ void Runtime::set_text_style() {
 }
 
 void Runtime::centre_graphics_position() {
-    graphics_column_ = width_ / 2;
-    graphics_row_ = height_ / 2;
+    points_.graphics_column = points_.width / 2;
+    points_.graphics_row = points_.height / 2;
 }
 
 void Runtime::clear_screen() {
@@ -91,13 +91,13 @@ void Runtime::set_window(float x1, float y1, float x2, float y2, std::int16_t y_
     y2_ = std::max(y1, y2);
     y_down_ = y_down != 0;
     // Formed in extended precision, kept as the nearest double.
-    sx_ = static_cast<double>(static_cast<Extended>(width_ - 1) / (Extended{x2_} - x1_));
-    sy_ = static_cast<double>(static_cast<Extended>(height_ - 1) / (Extended{y2_} - y1_));
+    sx_ = static_cast<double>(static_cast<Extended>(points_.width - 1) / (Extended{x2_} - x1_));
+    sy_ = static_cast<double>(static_cast<Extended>(points_.height - 1) / (Extended{y2_} - y1_));
     has_window_ = true;
-    column_origin_ = x1_;
-    column_scale_ = sx_;
-    row_origin_ = y_down_ ? y1_ : y2_;
-    row_scale_ = y_down_ ? sy_ : -sy_;
+    points_.column_origin = x1_;
+    points_.column_scale = sx_;
+    points_.row_origin = y_down_ ? y1_ : y2_;
+    points_.row_scale = y_down_ ? sy_ : -sy_;
 }
 
 void Runtime::locate_cursor(std::int16_t row, std::int16_t column, const Place& where) {
@@ -107,7 +107,7 @@ void Runtime::locate_cursor(std::int16_t row, std::int16_t column, const Place& 
 
 // ---------------------------------------------------------------- text
 
-std::uint8_t Runtime::text_colour() const { return pc::text_attribute(foreground_, 0); }
+std::uint8_t Runtime::text_colour() const { return pc::text_attribute(points_.foreground, 0); }
 
 void Runtime::print_line(std::string_view text) {
     write_text(text);
@@ -190,6 +190,11 @@ void Runtime::end_of_input() {
 }
 
 // ---------------------------------------------------------------- the end
+
+void Runtime::fail_holding(PointState points, std::string_view message, Place where) {
+    give_back_points(points);
+    fail(message, where);
+}
 
 void Runtime::end_program() { machine_.end_in_text_mode(0); }
 

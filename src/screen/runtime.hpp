@@ -3,6 +3,7 @@
 // screen.hpp; tests drive an instance of their own over a machine of their own.
 #pragma once
 
+#include <cassert>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -13,6 +14,7 @@
 #include "screen/error_report.hpp"
 #include "screen/extended.hpp"
 #include "screen/key_text.hpp"
+#include "screen/point_state.hpp"
 #include "screen/screen_modes.hpp"
 
 namespace screen {
@@ -28,18 +30,17 @@ public:
     void set_window(float x1, float y1, float x2, float y2, std::int16_t y_down, const Place& where);
     // Modes 2 and 3 have no colour choice; the text mode takes the 16 text colours.
     void set_color(std::int16_t colour, Place where) {
-        // One unsigned compare: a negative colour wraps to a large one.
-        if (static_cast<unsigned>(colour) >= static_cast<unsigned>(colour_limit_)) [[unlikely]]
+        assert_points_here();
+        if (!points_.take_colour(colour)) [[unlikely]]
             fail(illegal_function_call, where);
-        foreground_ = static_cast<std::uint8_t>(colour);
     }
     void locate_cursor(std::int16_t row, std::int16_t column, const Place& where);
     void print_line(std::string_view text);
     [[nodiscard]] float input_number(std::string_view prompt);
     // Inline: trivora takes one for every point.
     [[nodiscard]] float random_unit() {
-        random_state_ = (random_state_ * 16598013u + 12820163u) & 0xFFFFFFu;
-        return static_cast<float>(random_state_) / 16777216.0f;
+        assert_points_here();
+        return points_.random_unit();
     }
     [[noreturn]] void end_program();
     // A poll that waits for a key it can never get (the input ended) ends as a line read does.
@@ -52,22 +53,24 @@ public:
     // The hot path: a window mapping in extended precision, a bounds check, a byte store.
     // One form for every window: (coordinate - origin) * scale, a rounding, the clip.
     void plot_point(float x, float y, Place where) {
-        const std::int64_t column = window_position(x, column_origin_, column_scale_);
-        const std::int64_t row = window_position(y, row_origin_, row_scale_);
-        // Compared unsigned: a negative position, and INT64_MIN for a huge or NaN value,
-        // fall outside with the positions past the edge. The text mode has no pixels (width
-        // and height 0), so its refusal is found on that rare path too.
-        if (static_cast<std::uint64_t>(column) >= static_cast<std::uint64_t>(width_) ||
-            static_cast<std::uint64_t>(row) >= static_cast<std::uint64_t>(height_)) [[unlikely]] {
-            if (mode_.number == text_mode_number) fail(illegal_function_call, where);
-            graphics_column_ = column;
-            graphics_row_ = row;
-            return;
-        }
-        graphics_column_ = column;
-        graphics_row_ = row;
-        machine_.plot_inside(static_cast<std::size_t>(column), static_cast<std::size_t>(row), foreground_);
+        assert_points_here();
+        if (!points_.plot(machine_, x, y)) [[unlikely]]
+            fail(illegal_function_call, where);
     }
+
+    // ---- the state a drawing loop holds (PointDrawing), taken and given back whole
+    [[nodiscard]] PointState take_points() {
+        assert_points_here();
+        points_held_ = true;
+        return points_;
+    }
+    void give_back_points(const PointState& points) {
+        points_ = points;
+        points_held_ = false;
+    }
+    // The run-time error report of a drawing loop that holds the state: the report is
+    // drawn in the loop's colour.
+    [[noreturn]] [[gnu::cold]] void fail_holding(PointState points, std::string_view message, Place where);
 
     // Never waits: with an empty queue a load and a compare.
     [[nodiscard]] KeyText read_key() {
@@ -78,14 +81,14 @@ public:
 
     // ---- state, for tests and for the menu
     [[nodiscard]] int mode_number() const { return mode_.number; }
-    [[nodiscard]] std::uint8_t foreground() const { return foreground_; }
+    [[nodiscard]] std::uint8_t foreground() const { return points_.foreground; }
     [[nodiscard]] int cursor_row() const { return machine_.text_cursor().row + 1; }
     [[nodiscard]] int cursor_column() const { return machine_.text_cursor().column + 1; }
     [[nodiscard]] bool has_window() const { return has_window_; }
     [[nodiscard]] double scale_x() const { return sx_; }
     [[nodiscard]] double scale_y() const { return sy_; }
-    [[nodiscard]] std::int64_t graphics_column() const { return graphics_column_; }
-    [[nodiscard]] std::int64_t graphics_row() const { return graphics_row_; }
+    [[nodiscard]] std::int64_t graphics_column() const { return points_.graphics_column; }
+    [[nodiscard]] std::int64_t graphics_row() const { return points_.graphics_row; }
     [[nodiscard]] pc::Machine& machine() { return machine_; }
 
 private:
@@ -111,28 +114,51 @@ private:
     };
     void show_line_edit(const std::string& shown, std::size_t shown_cursor, LineEcho& echo);
     [[noreturn]] void end_of_input();
+    // Misuse: the run-time's point calls while a drawing loop holds their state.
+    void assert_points_here() const {
+        assert(!points_held_ && "draw through the PointDrawing that holds the points until it ends");
+    }
 
     pc::Machine& machine_;
     std::string module_name_;
     ScreenMode mode_;
-    int width_ = 0;
-    int height_ = 0;
-    std::uint8_t foreground_ = 7;
-    int colour_limit_ = 16;  // set_color takes 0 to this - 1; 0 where it is refused
+    PointState points_;
+    bool points_held_ = false;
 
     bool has_window_ = false;
     bool y_down_ = false;
     float x1_ = 0, y1_ = 0, x2_ = 0, y2_ = 0;
     double sx_ = 0, sy_ = 0;
-    // What plot_point maps with. Without a window: origin 0, scale 1, which leaves the
-    // coordinate as it is. With y going up the row is (y - y2) * -sy: negating both factors
-    // of (y2 - y) * sy changes no bit of the product.
-    float column_origin_ = 0, row_origin_ = 0;
-    double column_scale_ = 1, row_scale_ = 1;
+};
 
-    std::int64_t graphics_column_ = 0;
-    std::int64_t graphics_row_ = 0;
-    std::uint32_t random_state_ = 0x50000;
+// A drawing loop's hold on the run-time's point state: taken when it starts, given back
+// when it ends. The copy is the loop's own, so the compiler keeps it in registers across
+// the pixel stores, which (being bytes) might otherwise write any of the run-time's state.
+// Its calls are the run-time's own. While it holds the state the loop draws through it
+// alone; another run-time call that reports an error meanwhile shows it in the colour the
+// loop started with.
+class PointDrawing {
+public:
+    explicit PointDrawing(Runtime& runtime)
+        : runtime_(runtime), machine_(runtime.machine()), points_(runtime.take_points()) {}
+    PointDrawing(const PointDrawing&) = delete;
+    PointDrawing& operator=(const PointDrawing&) = delete;
+    ~PointDrawing() { runtime_.give_back_points(points_); }
+
+    [[nodiscard]] float random_unit() { return points_.random_unit(); }
+    void set_color(std::int16_t colour, Place where = Place::current()) {
+        if (!points_.take_colour(colour)) [[unlikely]]
+            runtime_.fail_holding(points_, illegal_function_call, where);
+    }
+    void plot_point(float x, float y, Place where = Place::current()) {
+        if (!points_.plot(machine_, x, y)) [[unlikely]]
+            runtime_.fail_holding(points_, illegal_function_call, where);
+    }
+
+private:
+    Runtime& runtime_;
+    pc::Machine& machine_;
+    PointState points_;
 };
 
 // The program's one run-time, over the program's machine.

@@ -42,6 +42,9 @@ inline void print_line(std::string_view text) { program_runtime().print_line(tex
 [[nodiscard]] inline Single input_number(std::string_view prompt) { return program_runtime().input_number(prompt); }
 [[nodiscard]] inline KeyText read_key() { return program_runtime().read_key(); }
 [[nodiscard]] inline Single random_unit() { return program_runtime().random_unit(); }
+// A drawing loop's hold on the random sequence, the window's mapping and the colour for
+// its length; its random_unit, set_color and plot_point are the calls above.
+[[nodiscard]] inline PointDrawing hold_points() { return PointDrawing(program_runtime()); }
 [[noreturn]] inline void end_program() { program_runtime().end_program(); }
 // At the end of the input (no key can ever come): "input ended", status 1.
 inline void end_if_no_key_can_come() { program_runtime().end_if_no_key_can_come(); }

@@ -29,13 +29,18 @@ void draw_frame(Single frame_phase) {
     Single corner = 0;
     // Modes 2 and 3 have no colour choice.
     const bool coloured = screen_mode == 9 || screen_mode == 12;
-    do {
-        corner = corner_for(random_unit());
-        if (coloured) set_color(to_int16(corner));
-        move_and_fold(corner, x, y);
-        count = static_cast<Single>(Extended{count} + 1);
-        plot_point(static_cast<Single>(Extended{x} * aspect_scale), static_cast<Single>(Extended{y} / aspect_scale));
-    } while (count != points_per_picture);
+    {
+        // The steps hold the run-time's random sequence, window and colour while they run.
+        PointDrawing steps = hold_points();
+        do {
+            corner = corner_for(steps.random_unit());
+            if (coloured) steps.set_color(to_int16(corner));
+            move_and_fold(corner, x, y);
+            count = static_cast<Single>(Extended{count} + 1);
+            steps.plot_point(static_cast<Single>(Extended{x} * aspect_scale),
+                             static_cast<Single>(Extended{y} / aspect_scale));
+        } while (count != points_per_picture);
+    }
     point_x = x;
     point_y = y;
     step_count = count;

@@ -32,13 +32,17 @@ let drivers = null;
 
 // ---------------------------------------------------------------- settings
 
-// The settings the address carries, and the names in it that are none.
+// The settings the address carries, and what in it names none: a name that is no
+// setting's own (an object's property names are not settings), an empty one, or a name
+// given twice.
 function addressSettings() {
   const settings = {};
   const unknown = [];
   for (const [name, value] of new URLSearchParams(location.search)) {
-    if (name === 'program' || name in settingVariables || pageOptions.includes(name)) settings[name] = value;
-    else unknown.push(name);
+    const known = name === 'program' || Object.hasOwn(settingVariables, name) || pageOptions.includes(name);
+    if (!known) unknown.push(`"${name}"`);
+    else if (Object.hasOwn(settings, name)) unknown.push(`"${name}" twice`);
+    else settings[name] = value;
   }
   return { settings, unknown };
 }
@@ -423,7 +427,7 @@ showAbout();
 {
   const { settings, unknown } = addressSettings();
   if (unknown.length > 0) {
-    setState('failed', `The address names no setting ${unknown.map((name) => `"${name}"`).join(', ')} ` +
+    setState('failed', `The address names no setting ${unknown.join(', ')} ` +
                        `(known: program, ${Object.keys(settingVariables).join(', ')}).`);
   } else {
     showInForm(settings);

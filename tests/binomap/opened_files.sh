@@ -21,10 +21,11 @@ check() {
     shift 2
     printf '%s' "$input" | env RETROPC_DISPLAY=headless "$@" strace -f -qq -e trace=open,openat,creat -o trace.txt \
         "$bin_dir/binomap" >/dev/null 2>&1
-    # Reads: no O_WRONLY among the flags. Shared libraries and the loader's cache are the
-    # system's; the process's own /proc entries are read by the sanitizers' run-time.
+    # Reads: no O_WRONLY among the flags, and no folder (the snapshot's, opened to write in
+    # it). Shared libraries and the loader's cache are the system's; the process's own
+    # /proc entries are read by the sanitizers' run-time.
     local reads
-    reads=$(grep -v 'O_WRONLY' trace.txt | grep -oE '"[^"]*"' | tr -d '"' |
+    reads=$(grep -v 'O_WRONLY' trace.txt | grep -v 'O_DIRECTORY' | grep -oE '"[^"]*"' | tr -d '"' |
         grep -vE '(\.so(\.[0-9.]+)?|/ld\.so\.cache|/ld\.so\.preload)$' | grep -v '^/proc/self/' | sort -u)
     local unexpected
     unexpected=$(grep -vxE 'CGA\.BGI|EGAVGA\.BGI|HERC\.BGI|PC3270\.BGI' <<<"$reads" | grep -v '^$')

@@ -97,6 +97,30 @@ test('another program starts from the form after the first has ended, without a 
   await page.close();
 });
 
+// Names an address may carry that are no setting: an object's own property names, the
+// prototype, an empty name, a setting named twice. Each is said; no program starts.
+const junkAddresses = [
+  { address: '?toString=1', said: '"toString"' },
+  { address: '?constructor=x', said: '"constructor"' },
+  { address: '?__proto__=x', said: '"__proto__"' },
+  { address: '?program=binomap&hasOwnProperty=1', said: '"hasOwnProperty"' },
+  { address: '?=binomap', said: '""' },
+  { address: '?program=binomap&program=ginger', said: '"program" twice' },
+  { address: '?program=ginger&keys=v&keys=x', said: '"keys" twice' },
+];
+
+test('an address naming no setting is reported and starts nothing', async () => {
+  for (const { address, said } of junkAddresses) {
+    const { page, problems } = await openPage(browser.context, server, address);
+    // The address is read as the page's script runs, before the load ends.
+    const state = await pageState(page);
+    assert.equal(state.state, 'failed', address);
+    assert.ok(state.text.includes(`names no setting ${said}`), `${address}: ${state.text}`);
+    assert.equal(await page.evaluate(() => window.retropcPage.run), null, `${address} started a program`);
+    assert.deepEqual(problems, [], address);
+    await page.close();
+  }
+});
 // Lit pixels of the canvas in a box, counted on the RGBA picture.
 function litIn(shown, left, top, width, height) {
   let lit = 0;

@@ -65,10 +65,14 @@ TEST(LineEditor, BackspaceOnAnEmptyLineShowsNothing) {
     EXPECT_EQ(typed.echo, "1");
 }
 
-TEST(LineEditor, TypedLinesHoldAtMost127Characters) {
+TEST(LineEditor, TypedAndPipedLinesHoldAtMost127Characters) {
     const Typed typed = feed(KeySource::typed, keys_of(std::string(200, '9') + "\n"));
     EXPECT_EQ(typed.line, std::string(LineEditor::typed_limit, '9') + "\n");
     EXPECT_EQ(typed.echo, std::string(LineEditor::typed_limit, '9') + "\n");
+    // The rest of a piped line up to its end is dropped: endless input holds no more.
+    const Typed piped = feed(KeySource::piped, keys_of(std::string(100, '1') + std::string(5000, '2') + "\n"));
+    EXPECT_TRUE(piped.ended);
+    EXPECT_EQ(piped.line, std::string(100, '1') + std::string(LineEditor::typed_limit - 100, '2') + "\n");
 }
 
 TEST(LineEditor, PipedBytesAreTakenAsTheyAreWithoutEcho) {

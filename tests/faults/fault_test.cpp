@@ -119,6 +119,22 @@ TEST(SnapshotFault, AFullDiskLeavesNoHalfWrittenPicture) {
     EXPECT_EQ(files_with(full.path(), ""), std::vector<std::string>{"filler"});
 }
 
+TEST(SnapshotFault, AFullDiskLeavesNoHalfWrittenRecordingEither) {
+    FullFolder full;
+    if (!full.mounted()) GTEST_SKIP() << "cannot mount a small tmpfs here";
+    faults::Run run;
+    run.program = "ginger";
+    run.folder = full.path();
+    run.environment = {{"RETROPC_KEYS", "v<wait:200000>x"}, {"RETROPC_RECORD", "run.gif"}, {"RETROPC_SNAPSHOT", "run.png"}};
+    const auto ended = faults::run(run);
+    EXPECT_EQ(ended.exit_status, 1);
+    EXPECT_TRUE(contains(ended.standard_error, "recording not written: cannot write run.gif: No space left on device"))
+        << ended.standard_error;
+    EXPECT_TRUE(contains(ended.standard_error, "snapshot not written: cannot write run.png: No space left on device"))
+        << ended.standard_error;
+    EXPECT_EQ(files_with(full.path(), ""), std::vector<std::string>{"filler"});
+}
+
 TEST(SnapshotFault, AFullDeviceIsAClearError) {
     const auto ended = faults::run(binomap({{"RETROPC_KEYS", sweep_keys}, {"RETROPC_SNAPSHOT", "/dev/full"}}));
     expect_snapshot_refused(ended, "/dev/full");
@@ -149,6 +165,7 @@ struct OutputCase {
     Stream output;
     int status;            // what the run ends with
     const char* message;   // on standard error; "" for none
+    bool pictured = true;  // a graphics screen was shown before the end, so a snapshot is written
 };
 
 std::ostream& operator<<(std::ostream& out, const OutputCase& c) { return out << c.name; }
@@ -170,30 +187,35 @@ TEST_P(OutputFault, EndsCleanlyAndSaysSo) {
     } else {
         EXPECT_EQ(ended.standard_error, "");
     }
-    if (c.output != Stream::reader_gone) {
-        // The picture is still written: the run itself went well.
+    // The picture is still written: the run itself went well, and a reader that quit ends
+    // it through its normal end.
+    if (c.pictured) {
         EXPECT_NO_THROW((void)test_support::read_snapshot(scratch.file("shot.png")));
+        EXPECT_EQ(files_with(scratch.path(), ""), std::vector<std::string>{"shot.png"});
+    } else {
+        EXPECT_EQ(files_with(scratch.path(), ""), std::vector<std::string>{});
     }
-    EXPECT_TRUE(files_with(scratch.path(), ".part").empty());
 }
 
-// A closed or full standard output is reported at the end, as a failed run; a reader that
-// went away ends the writer at its first write, as any filter in a pipeline ends (SIGPIPE).
+// A closed or full standard output is reported at the end, with the system's reason, as a
+// failed run; a reader that went away ends the writer through its normal end, then as any
+// filter in a pipeline ends (SIGPIPE).
 const OutputCase output_cases[] = {
     {"binomap_stdout_closed", "binomap", "7<Enter>x", Stream::closed, 1,
      "binomap: standard output: Bad file descriptor"},
     {"binomap_stdout_full", "binomap", "7<Enter>x", Stream::dev_full, 1,
-     "binomap: standard output: write error"},
+     "binomap: standard output: No space left on device"},
     {"binomap_reader_gone", "binomap", "7<Enter>x", Stream::reader_gone, 128 + SIGPIPE, ""},
     {"ginger_stdout_closed", "ginger", "c<wait:2000>x", Stream::closed, 1, "ginger: standard output: Bad file descriptor"},
     {"ginger_stdout_full", "ginger", "c<wait:2000>x", Stream::dev_full, 1,
-     "ginger: standard output: write error"},
+     "ginger: standard output: No space left on device"},
     {"ginger_reader_gone", "ginger", "c<wait:2000>x", Stream::reader_gone, 128 + SIGPIPE, ""},
     {"trivora_stdout_closed", "trivora", "2000<Enter>c<wait:100>x", Stream::closed, 1,
      "trivora: standard output: Bad file descriptor"},
     {"trivora_stdout_full", "trivora", "2000<Enter>c<wait:100>x", Stream::dev_full, 1,
-     "trivora: standard output: write error"},
-    {"trivora_reader_gone", "trivora", "2000<Enter>c<wait:100>x", Stream::reader_gone, 128 + SIGPIPE, ""},
+     "trivora: standard output: No space left on device"},
+    // Its banner is lost at once, and the end comes at the prompt, before any picture.
+    {"trivora_reader_gone", "trivora", "2000<Enter>c<wait:100>x", Stream::reader_gone, 128 + SIGPIPE, "", false},
 };
 INSTANTIATE_TEST_SUITE_P(Programs, OutputFault, testing::ValuesIn(output_cases),
                          [](const auto& param_info) { return std::string(param_info.param.name); });

@@ -49,14 +49,15 @@ struct RecordedRun {
 using TimePoint = std::chrono::steady_clock::time_point;
 
 // When the run began and ended, seen in its folder while it runs: the recording's file is
-// made as the machine starts, just before the first frame, and the snapshot is the first
-// thing the end writes, right after the recording's clock stopped. Anything later (the
-// encoder catching up, the process's exit) belongs to neither.
+// opened as the machine starts, just before the first frame (its writer looks into the
+// folder then, for leftovers of killed runs), and the snapshot is the first name the end
+// gives, right after the recording's clock stopped. Anything later (the encoder catching
+// up, the process's exit) belongs to neither.
 class RunSeenInFolder {
 public:
     explicit RunSeenInFolder(const std::string& folder, std::string snapshot_name)
         : snapshot_name_(std::move(snapshot_name)), watch_(::inotify_init1(IN_CLOEXEC)) {
-        if (watch_ >= 0) ::inotify_add_watch(watch_, folder.c_str(), IN_CREATE | IN_MOVED_TO);
+        if (watch_ >= 0) ::inotify_add_watch(watch_, folder.c_str(), IN_OPEN | IN_CREATE | IN_MOVED_TO);
         watcher_ = std::thread([this] { watch(); });
     }
     ~RunSeenInFolder() {
@@ -86,8 +87,11 @@ private:
             const ssize_t length = ::read(watch_, buffer, sizeof buffer);
             for (ssize_t at = 0; at < length;) {
                 const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-                if ((event->mask & IN_CREATE) != 0 && !began_) began_ = now;
-                if ((event->mask & IN_MOVED_TO) != 0 && event->len > 0 && snapshot_name_ == event->name) ended_ = now;
+                const bool folder_itself = event->len == 0 && (event->mask & IN_ISDIR) != 0;
+                if ((event->mask & IN_OPEN) != 0 && folder_itself && !began_) began_ = now;
+                if ((event->mask & (IN_CREATE | IN_MOVED_TO)) != 0 && event->len > 0 && snapshot_name_ == event->name) {
+                    ended_ = now;
+                }
                 at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
             }
         }
@@ -205,15 +209,10 @@ TEST_P(SignalWhileRecording, LeavesAWholeRecordingAndSnapshot) {
                           {{"RETROPC_DISPLAY", "headless"}, {"RETROPC_KEYS", "v"}, {"RETROPC_RECORD", gif},
                            {"RETROPC_SNAPSHOT", png}},
                           folder.path());
-    // Frames of the orbit reach the file while it runs under its temporary name.
-    const std::string part = gif + ".part";
-    const auto grown = [&] {
-        for (const auto& entry : fs::directory_iterator(folder.path())) {
-            if (entry.path().string().starts_with(part) && entry.file_size() >= 32u * 1024u) return true;
-        }
-        return false;
-    };
-    while (!grown() && ginger.running()) std::this_thread::sleep_for(5ms);
+    // Frames of the orbit reach the file while it runs, before it has its name.
+    while (ginger.bytes_being_written(folder.path()) < std::uintmax_t{32} * 1024 && ginger.running()) {
+        std::this_thread::sleep_for(5ms);
+    }
     ginger.signal(signal_number);
     const Stopped stopped = ginger.wait();
     EXPECT_TRUE(stopped.signalled);
@@ -237,7 +236,10 @@ TEST_P(SignalWhileRecording, LeavesAWholeRecordingAndSnapshot) {
     EXPECT_EQ(files, (std::vector<std::string>{"run.gif", "run.png", "stderr.txt", "stdout.txt"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, SignalWhileRecording, testing::Values(SIGTERM, SIGHUP, SIGINT),
+// Every signal that ends a process and can be caught.
+INSTANTIATE_TEST_SUITE_P(Signals, SignalWhileRecording,
+                         testing::Values(SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGXFSZ,
+                                         SIGVTALRM),
                          [](const auto& param_info) { return std::string(sigabbrev_np(param_info.param)); });
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -61,6 +62,19 @@ StartedProgram::~StartedProgram() {
 }
 
 void StartedProgram::signal(int signal_number) const { ::kill(child_, signal_number); }
+
+std::uintmax_t StartedProgram::bytes_being_written(const std::string& folder) const {
+    namespace fs = std::filesystem;
+    std::uintmax_t bytes = 0;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(child_) + "/fd", error)) {
+        const auto target = fs::read_symlink(entry.path(), error).string();
+        if (error || !target.starts_with(folder + "/")) continue;
+        const auto size = fs::file_size(entry.path(), error);  // the open file, named or not
+        if (!error) bytes += size;
+    }
+    return bytes;
+}
 
 bool StartedProgram::running() {
     if (reaped_) return false;

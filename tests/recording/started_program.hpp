@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -34,6 +35,9 @@ public:
     // Waits for the end; killed after `timeout`.
     [[nodiscard]] Stopped wait(std::chrono::seconds timeout = std::chrono::seconds(60));
     [[nodiscard]] std::chrono::steady_clock::time_point started() const { return started_; }
+    // Bytes in the files under `folder` the program has open for writing now: what a file
+    // still being written holds before it has its name.
+    [[nodiscard]] std::uintmax_t bytes_being_written(const std::string& folder) const;
 
 private:
     std::string output_path_;

@@ -43,6 +43,7 @@ struct InvalidCall {
     int mode;  // set first; 0 stays in the text mode
     std::function<void(Runtime&)> call;
     const char* message;
+    int report_colour = -1;  // -1: the mode's default foreground
 };
 
 void PrintTo(const InvalidCall& c, std::ostream* out) { *out << c.name; }
@@ -83,7 +84,7 @@ TEST_P(GraphicsModeInvalidCalls, AreDrawnOnTheScreen) {
     for (std::size_t i = 0; i < line.size(); ++i) {
         // Row 2: the report starts with a line break.
         pc::draw_glyph(expected, font, 8, int(i) * 8, font.height, static_cast<unsigned char>(line[i]),
-                       mode->default_foreground, 0);
+                       static_cast<std::uint8_t>(c.report_colour < 0 ? mode->default_foreground : c.report_colour), 0);
     }
     EXPECT_EQ(image.pixels, expected);
 }
@@ -102,7 +103,13 @@ INSTANTIATE_TEST_SUITE_P(
         InvalidCall{"cursor_row_zero", 0, [](Runtime& rt) { rt.locate_cursor(0, 1, here); }, "Illegal function call"},
         InvalidCall{"cursor_column_81", 0, [](Runtime& rt) { rt.locate_cursor(1, 81, here); },
                     "Illegal function call"},
-        InvalidCall{"text_colour_16", 0, [](Runtime& rt) { rt.set_color(16, here); }, "Illegal function call"}),
+        InvalidCall{"text_colour_16", 0, [](Runtime& rt) { rt.set_color(16, here); }, "Illegal function call"},
+        InvalidCall{"point_in_text_mode_from_a_drawing_loop", 0,
+                    [](Runtime& rt) {
+                        PointDrawing drawing(rt);
+                        drawing.plot_point(1, 1, here);
+                    },
+                    "Illegal function call"}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -117,7 +124,15 @@ INSTANTIATE_TEST_SUITE_P(
                     "Illegal function call"},
         InvalidCall{"negative_colour", 9, [](Runtime& rt) { rt.set_color(-1, here); }, "Illegal function call"},
         InvalidCall{"cursor_below_window", 12, [](Runtime& rt) { rt.locate_cursor(30, 1, here); },
-                    "Illegal function call"}),
+                    "Illegal function call"},
+        // The loop's colour is given back first: the report is drawn in it.
+        InvalidCall{"colour_16_from_a_drawing_loop_in_colour_4", 12,
+                    [](Runtime& rt) {
+                        PointDrawing drawing(rt);
+                        drawing.set_color(4, here);
+                        drawing.set_color(16, here);
+                    },
+                    "Illegal function call", 4}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(ErrorReportDeathTest, AtATerminalItAsksForAKeyAfterAPause) {

@@ -1,12 +1,14 @@
 // The extended precision of builds without the x87's format, checked here against the
 // x87 itself: SoftExtended bit for bit, FastExtended and the window mapping by what the
-// programs keep of a value (a single, a double, an integer).
+// programs keep of a value (a single, a double, an integer). And the native build's floor
+// and rounding, which switch no rounding mode, against the x87's own.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
 #include <random>
 
+#include "screen/extended.hpp"
 #include "screen/fast_extended.hpp"
 #include "screen/soft_extended.hpp"
 
@@ -156,6 +158,40 @@ TEST(WindowPosition, IsTheNearestIntegerToTheExtendedProduct) {
     }
     EXPECT_EQ(fast_window_position(NAN, 0, 1), std::nullopt);
     EXPECT_EQ(fast_window_position(3e38f, -3e38f, 1e300), std::nullopt);
+}
+
+// std::floor is the x87's frndint under a floor rounding mode; llrintl its integer store.
+TEST(NativeExtended, FloorAndNearestAreTheX87sOwnBitForBit) {
+    const auto check = [](long double value) {
+        const long double floor = floor_extended(value);
+        if (std::isnan(value)) {
+            EXPECT_TRUE(std::isnan(floor));
+        } else {
+            EXPECT_TRUE(same_bits(floor, std::floor(value))) << static_cast<double>(value) << " floor "
+                                                                << static_cast<double>(floor);
+        }
+        EXPECT_EQ(nearest_int64(value), llrintl(value)) << static_cast<double>(value);
+    };
+    const long double cases[] = {
+        0.0L, 0.25L, 0.5L, 0.75L, 1.0L, 1.5L, 2.5L, 3.5L,  // halves: ties to even
+        1 - 0x1p-64L, 1 + 0x1p-63L, 3 - 0x1p-62L,          // a last place beside a whole number
+        0x1p-16445L, 0x1p-16382L,                          // the smallest subnormal, the smallest normal
+        0x1p62L - 0.5L, 0x1p62L - 0.25L, 0x1p62L, 0x1p62L + 0.5L, 0x1p62L + 1,  // where the fast way ends
+        0x1p63L - 1.5L, 0x1p63L - 0.5L, 0x1p63L, 0x1p63L + 2, 0x1p64L, 1e30L, 0x1p16383L,  // whole, or beyond 64 bits
+        INFINITY, NAN,
+    };
+    for (const long double value : cases) {
+        check(value);
+        check(-value);
+    }
+    // Wide and narrow values, near whole numbers and far from them.
+    Operands operands;
+    for (int i = 0; i < 400000; ++i) {
+        const long double value = static_cast<long double>(operands.next()) + operands.next() * 0x1p-60L;
+        check(value);
+        check(std::nearbyint(value) + (i % 3 - 1) * 0x1p-63L * std::fabs(value));
+        if (::testing::Test::HasFailure()) break;
+    }
 }
 
 }  // namespace

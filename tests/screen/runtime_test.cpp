@@ -94,6 +94,36 @@ TEST(WindowMapping, WithoutAWindowPointsArePixels) {
     EXPECT_EQ(lit_pixels(rig.screen()), 1);
 }
 
+// A loop that holds the points draws what the run-time's own calls draw, and leaves the
+// run-time where they leave it: the random sequence, the colour, the last point.
+TEST(PointDrawing, DrawsAndGivesBackWhatTheRunTimesOwnCallsWould) {
+    const auto draw = [](auto& drawer) {
+        for (int i = 0; i < 20000; ++i) {
+            const float r = drawer.random_unit();
+            drawer.set_color(static_cast<std::int16_t>(i % 16), here);
+            // Some points off the screen, the last one among them.
+            drawer.plot_point(r * 1.2f - 0.1f, static_cast<float>(i % 700) / 600.0f, here);
+        }
+    };
+    Rig own;
+    Rig held;
+    for (Rig* rig : {&own, &held}) {
+        rig->runtime().set_screen_mode(12, here);
+        rig->runtime().set_window(0, 0, 1, 1, 0, here);
+    }
+    draw(own.runtime());
+    {
+        PointDrawing drawing(held.runtime());
+        draw(drawing);
+    }
+    EXPECT_GT(lit_pixels(held.screen()), 1000);
+    EXPECT_EQ(held.screen(), own.screen());
+    EXPECT_EQ(held.runtime().foreground(), own.runtime().foreground());
+    EXPECT_EQ(held.runtime().graphics_column(), own.runtime().graphics_column());
+    EXPECT_EQ(held.runtime().graphics_row(), own.runtime().graphics_row());
+    EXPECT_EQ(held.runtime().random_unit(), own.runtime().random_unit());
+}
+
 // A window, colour 4, one point at (x, x) and the cursor moved: state a mode change or a clear acts on.
 void leave_state(screen::Runtime& rt, float x, std::int16_t row, std::int16_t column) {
     rt.set_window(0, 0, 1, 1, 0, here);

@@ -133,6 +133,23 @@ if [ -n "$window" ]; then
     [ -s "$folder/retropc-0000.png" ] || fail "Print Screen: no retropc-0000.png"
 fi
 
+echo "== the X server ends under a recording ginger: one message, whole files"
+# A server of its own, since this one is to go.
+start_x_server
+server=${pids[-1]}
+start_ginger x-server-ends RETROPC_RECORD=run.gif RETROPC_SNAPSHOT=run.png || fail "x server: no ginger window"
+if [ -n "$window" ]; then
+    picture_moves || fail "x server: the orbit does not move"
+    kill -TERM "$server"
+    wait_exit "$pid" 10
+    [ "$status" = 1 ] || fail "x server: status '$status', not 1"
+    said_there=$(cat "$folder/ginger.err")
+    [ "$said_there" = "ginger: window: the connection to the X server was lost" ] ||
+        fail "x server: standard error said '$said_there'"
+    said=$("$facts" "$folder/run.gif" "$folder/run.png") || fail "x server: the files are not whole: $said"
+    echo "ok: the X server's end: $said"
+fi
+
 if [ "$failures" -ne 0 ]; then
     echo "$failures failure(s)"
     exit 1

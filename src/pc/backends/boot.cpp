@@ -11,6 +11,7 @@
 #include "pc/backends/boot.hpp"
 #include "pc/backends/registry.hpp"
 #include "pc/ending_signals.hpp"
+#include "pc/standard_streams.hpp"
 #include "pc/terminal_mode.hpp"
 
 namespace pc {
@@ -18,6 +19,12 @@ namespace pc {
 namespace {
 
 Machine* booted_machine = nullptr;
+
+// Before main, so that nothing the program opens takes the number of a closed standard stream.
+[[maybe_unused]] const bool standard_streams_opened = [] {
+    open_closed_standard_streams();
+    return true;
+}();
 
 void finish_at_exit() {
     if (booted_machine == nullptr) return;
@@ -67,6 +74,7 @@ std::string this_program_name() {
 
 Machine& machine() {
     static Machine* const instance = [] {
+        open_closed_standard_streams();
         const std::string name = this_program_name();
         // Before anything that can take time (the terminal's probe): a signal from now on
         // ends the program through its end, snapshot and recording complete.

@@ -72,6 +72,10 @@ void check_backend_settings([[maybe_unused]] const Environment& environment) {
 }
 
 std::unique_ptr<Display> make_display(const DisplayContext& context) {
+#if defined(RETROPC_HAVE_WINDOW)
+    // A typo in a window setting is an error wherever the program shows itself.
+    (void)read_window_settings(context.environment);
+#endif
     if (!context.settings->display) return default_display(context);
     const Factory factory = parse_choice<Factory>("RETROPC_DISPLAY", *context.settings->display, backends);
     if (factory == nullptr) {

@@ -2,12 +2,16 @@
 // end: the text screen, each graphics mode, the text screen again. Supports aspect 4:3 or
 // square, sharp, integer or smooth scaling, resizing, HiDPI, Alt+Enter for desktop full
 // screen, Print Screen, F12 (recordings), Pause, notices in the title, and closing to quit.
-// One thread of its own owns SDL (window, renderer, events, vsync); the program's thread
-// only hands over frames and takes keys, so presentation never blocks the program.
+// Draws with SDL's accelerated renderer where a GPU would, else through the window's
+// surface on the CPU (RETROPC_RENDERER forces either); the same picture both ways.
+// One thread of its own owns SDL (window, renderer, events); the program's thread only
+// hands over frames and takes keys, so presentation never blocks the program.
 #include "pc/backends/window/window.hpp"
 
 #include <SDL.h>
+#include <dlfcn.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,12 +28,44 @@
 #include <thread>
 #include <vector>
 
+#include "pc/backends/window/window_gpu.hpp"
 #include "pc/backends/window/window_keys.hpp"
+#include "pc/backends/window/window_surface.hpp"
 #include "pc/backends/window/window_view.hpp"
 #include "pc/wait_readable.hpp"
 
 namespace pc {
 namespace {
+
+// ---------------------------------------------------------------- the X server's end
+
+// Xlib ends the process itself when its connection breaks, on whichever thread noticed,
+// and each thread that touches the connection after says so again. Instead the first to
+// notice says it to the program's thread and stops there, as does any later one: the
+// program ends through its normal end, with one message.
+struct LostConnection {
+    std::atomic<bool> lost{false};
+    std::atomic<int> wake_fd{-1};  // the program's thread waits on it
+};
+LostConnection x_connection;
+
+[[noreturn]] int on_x_connection_lost(void* /*display*/) {
+    if (!x_connection.lost.exchange(true)) {
+        const char byte = 1;
+        (void)!::write(x_connection.wake_fd.load(), &byte, 1);
+    }
+    for (;;) ::pause();
+}
+
+// SDL loads Xlib itself, so its handler is set through the library SDL loaded.
+void watch_x_connection() {
+    void* xlib = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+    if (xlib == nullptr) return;  // not on X
+    using Handler = int (*)(void*);
+    using SetHandler = Handler (*)(Handler);
+    if (auto* set = reinterpret_cast<SetHandler>(::dlsym(xlib, "XSetIOErrorHandler"))) set(on_x_connection_lost);
+    ::dlclose(xlib);
+}
 
 // ---------------------------------------------------------------- what the threads share
 
@@ -116,7 +152,7 @@ std::string sdl_error() { return SDL_GetError(); }
 // The window and what draws into it. Lives on the SDL thread only.
 class Screen {
 public:
-    Screen(Scaling scaling, Aspect aspect) : scaling_(scaling), aspect_(aspect) {}
+    Screen(Scaling scaling, Aspect aspect, Renderer renderer) : scaling_(scaling), aspect_(aspect), renderer_choice_(renderer) {}
 
     [[nodiscard]] bool is_open() const { return window_ != nullptr; }
 
@@ -135,6 +171,13 @@ public:
         window_.reset(SDL_CreateWindow(shown_title().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
                                        size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
         if (!window_) return "cannot create a window: " + sdl_error();
+        window_size_ = size;
+        SDL_SetWindowMinimumSize(window_.get(), 64, 48);
+        SDL_StartTextInput();
+        if (draws_through_surface()) {
+            surface_.emplace(window_.get(), scaling_, aspect_);
+            return std::nullopt;
+        }
         // No vsync: frames come at most once a refresh anyway, and a present that waits for
         // the screen would hold back the keys typed meanwhile (this thread handles both).
         renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
@@ -143,9 +186,6 @@ public:
             close();
             return why;
         }
-        window_size_ = size;
-        SDL_SetWindowMinimumSize(window_.get(), 64, 48);
-        SDL_StartTextInput();
         return std::nullopt;
     }
 
@@ -186,6 +226,7 @@ public:
     }
 
     void close() {
+        surface_.reset();
         uploaded_ = Frame{};
         prescaled_.reset();
         stream_.reset();
@@ -193,6 +234,16 @@ public:
         window_.reset();
         stream_size_ = {};
         prescaled_size_ = {};
+    }
+
+    // A new frame shown.
+    void show_frame(const Frame& frame) {
+        if (surface_) {
+            surface_->show(frame.size, frame.pixels, frame.lookup);
+            return;
+        }
+        upload(frame);
+        render();
     }
 
     // A new frame into the streaming texture, through the palette.
@@ -228,23 +279,14 @@ public:
     // The first and last rows of `frame` that differ from what the texture holds; all of
     // them for a new texture or palette, none (first > last) for the same picture.
     [[nodiscard]] std::pair<int, int> changed_rows(const Frame& frame) const {
-        const int height = frame.size.height;
         if (uploaded_.size != frame.size || uploaded_.lookup != frame.lookup || uploaded_.pixels.size() != frame.pixels.size()) {
-            return {0, height - 1};
+            return {0, frame.size.height - 1};
         }
-        const auto width = static_cast<std::size_t>(frame.size.width);
-        const auto same = [&](int y) {
-            return std::memcmp(frame.pixels.data() + std::size_t(y) * width, uploaded_.pixels.data() + std::size_t(y) * width,
-                               width) == 0;
-        };
-        int first = 0;
-        while (first < height && same(first)) ++first;
-        int last = height - 1;
-        while (last > first && same(last)) --last;
-        return {first, first < height ? last : -1};
+        return pc::changed_rows(frame.size, frame.pixels, uploaded_.pixels);
     }
 
     void render() {
+        if (surface_) surface_->redraw();
         if (!renderer_) return;
         int output_width = 0;
         int output_height = 0;
@@ -282,6 +324,12 @@ public:
     }
 
 private:
+    // Forced by RETROPC_RENDERER, else where no GPU would draw.
+    [[nodiscard]] bool draws_through_surface() const {
+        if (renderer_choice_ != Renderer::automatic) return renderer_choice_ == Renderer::surface;
+        return !gpu_would_draw(window_.get());
+    }
+
     [[nodiscard]] std::string shown_title() const {
         const std::string title = status_.empty() ? title_ : program_of_title() + " - " + status_;
         return notice_ ? title + " - " + *notice_ : title;
@@ -315,7 +363,9 @@ private:
 
     Scaling scaling_;
     Aspect aspect_;
+    Renderer renderer_choice_;
     SdlPtr<SDL_Window> window_;
+    std::optional<WindowSurface> surface_;  // drawing through the window's surface
     SdlPtr<SDL_Renderer> renderer_;
     SdlPtr<SDL_Texture> stream_;
     SdlPtr<SDL_Texture> prescaled_;
@@ -350,7 +400,8 @@ public:
     WindowDisplay(const DisplayContext& context, const WindowSettings& settings)
         : program_name_(context.program_name),
           scaling_(settings.scaling),
-          aspect_(settings.aspect) {}
+          aspect_(settings.aspect),
+          renderer_(settings.renderer) {}
     WindowDisplay(const WindowDisplay&) = delete;
     WindowDisplay& operator=(const WindowDisplay&) = delete;
     ~WindowDisplay() override { restore(); }
@@ -361,9 +412,17 @@ public:
         if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) throw DisplayError("window: " + std::string(std::strerror(errno)));
         signal_read_ = ends[0];
         signal_write_ = ends[1];
+        x_connection.wake_fd = signal_write_;
         std::promise<std::string> started;
         auto outcome = started.get_future();
+        // Signals are the program's thread's: SDL's threads start with them blocked, so a
+        // broken connection is an error Xlib sees, not a SIGPIPE.
+        sigset_t all;
+        sigset_t before;
+        sigfillset(&all);
+        pthread_sigmask(SIG_SETMASK, &all, &before);
         thread_ = std::thread([this, reply = std::move(started)]() mutable { run(reply); });
+        pthread_sigmask(SIG_SETMASK, &before, nullptr);
         const std::string error = outcome.get();
         if (!error.empty()) {
             thread_.join();
@@ -421,6 +480,7 @@ public:
     }
 
     DisplayEvents poll() override {
+        if (x_connection.lost) throw DisplayError("window: the connection to the X server was lost");
         std::lock_guard lock(mailbox_.mutex);
         DisplayEvents events{.quit = mailbox_.quit,
                              .print_screens = mailbox_.print_screens,
@@ -458,7 +518,13 @@ public:
         {
             std::lock_guard lock(mailbox_.mutex);
             mailbox_.stop = true;
-            wake_locked();
+            if (!x_connection.lost) wake_locked();
+        }
+        // A thread stopped where the connection broke never ends: the process lets it go.
+        while (!sdl_done_ && !x_connection.lost) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (x_connection.lost) {
+            thread_.detach();
+            return;
         }
         try {
             thread_.join();
@@ -514,6 +580,7 @@ private:
             std::lock_guard lock(mailbox_.mutex);
             mailbox_.sdl_running = true;
         }
+        watch_x_connection();
         started.set_value("");
         serve();
         {
@@ -521,10 +588,11 @@ private:
             mailbox_.sdl_running = false;
         }
         // No SDL_Quit: this is the end of the process, which lets go of it all at once.
+        sdl_done_ = true;
     }
 
     void serve() {
-        Screen screen(scaling_, aspect_);
+        Screen screen(scaling_, aspect_, renderer_);
         Frame shown;
         for (;;) {
             const Requests requests = take_requests(screen.is_open(), shown);
@@ -532,13 +600,8 @@ private:
             if (requests.open) answer_open(screen.open(*requests.open));
             if (requests.notice) screen.show_notice(*requests.notice, Clock::now() + notice_time);
             if (requests.status) screen.show_status(*requests.status);
-            bool redraw = false;
-            if (requests.frame) {
-                screen.upload(shown);
-                redraw = true;
-            }
+            if (requests.frame && screen.is_open()) screen.show_frame(shown);
             if (!screen.is_open()) continue;
-            if (redraw) screen.render();
             handle_events(screen);
         }
         // The program is ending: its end closes the window and frees what SDL holds, at
@@ -686,8 +749,10 @@ private:
     }
 
     const std::string program_name_;
+    std::atomic<bool> sdl_done_{false};  // run() returned: the join cannot hang
     const Scaling scaling_;
     const Aspect aspect_;
+    const Renderer renderer_;
     Mailbox mailbox_;
     std::thread thread_;
     Uint32 wake_event_ = 0;  // written before the thread reports it started

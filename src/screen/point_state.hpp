@@ -1,0 +1,60 @@
+// What the run-time works on at every point: the random sequence's state, the window's
+// mapping, the colour and the last point referenced, with the steps that read them. The
+// run-time holds one; a drawing loop holds a copy of it for its length (PointDrawing).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "pc/machine.hpp"
+#include "screen/extended.hpp"
+
+namespace screen {
+
+struct PointState {
+    std::uint32_t random_state = 0x50000;
+    std::uint8_t foreground = 7;
+    int colour_limit = 16;  // set_color takes 0 to this - 1; 0 where it is refused
+    // The screen in pixels; 0 by 0 in the text mode, which has none.
+    int width = 0;
+    int height = 0;
+    // The mapping: (coordinate - origin) * scale. Without a window origin 0 and scale 1,
+    // which leave the coordinate as it is. With y going up the row is (y - y2) * -sy:
+    // negating both factors of (y2 - y) * sy changes no bit of the product.
+    float column_origin = 0, row_origin = 0;
+    double column_scale = 1, row_scale = 1;
+    std::int64_t graphics_column = 0;
+    std::int64_t graphics_row = 0;
+
+    [[nodiscard]] float random_unit() {
+        random_state = (random_state * 16598013u + 12820163u) & 0xFFFFFFu;
+        return static_cast<float>(random_state) / 16777216.0f;
+    }
+
+    // False when the mode refuses the colour.
+    [[nodiscard]] bool take_colour(std::int16_t colour) {
+        // One unsigned compare: a negative colour wraps to a large one.
+        if (static_cast<unsigned>(colour) >= static_cast<unsigned>(colour_limit)) return false;
+        foreground = static_cast<std::uint8_t>(colour);
+        return true;
+    }
+
+    // The mapping, a bounds check, a byte store. False when the screen has no pixels.
+    [[nodiscard]] bool plot(pc::Machine& machine, float x, float y) {
+        const std::int64_t column = window_position(x, column_origin, column_scale);
+        const std::int64_t row = window_position(y, row_origin, row_scale);
+        graphics_column = column;
+        graphics_row = row;
+        // Compared unsigned: a negative position, and INT64_MIN for a huge or NaN value,
+        // fall outside with the positions past the edge. The text mode (0 by 0) is found
+        // on that rare path too.
+        if (static_cast<std::uint64_t>(column) >= static_cast<std::uint64_t>(width) ||
+            static_cast<std::uint64_t>(row) >= static_cast<std::uint64_t>(height)) [[unlikely]] {
+            return width != 0;
+        }
+        machine.plot_inside(static_cast<std::size_t>(column), static_cast<std::size_t>(row), foreground);
+        return true;
+    }
+};
+
+}  // namespace screen
