@@ -144,6 +144,18 @@ else
     fail "trivora: no window"
 fi
 
+echo "== standard input closed: keys typed into the window still reach ginger"
+setsid env RETROPC_ASPECT=square RETROPC_SCALE=integer "$bin_dir/ginger" <&- >closed.log 2>&1 &
+pid=$!
+pids+=("$pid")
+if find_window "ginger - text 80x25"; then
+    xdotool type v
+    find_window "ginger - 640x480, 16 colours" || fail "<&-: v typed into the window did not reach ginger's menu"
+    closed_by_key "ginger with standard input closed" 0
+else
+    fail "ginger with standard input closed: no window"
+fi
+
 echo "== Pause says so in the title until a key"
 launch ginger
 if find_window "ginger - text 80x25"; then
