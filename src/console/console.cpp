@@ -30,7 +30,8 @@ void Console::write(std::string_view text) { machine_.write_standard_output(text
 void Console::flush() { machine_.flush_standard_output(); }
 
 std::optional<std::string> Console::read_line() {
-    LineEditor editor(machine_.input_is_piped() ? KeySource::piped : KeySource::typed);
+    // Each key says whether it came from a pipe or a file, where it is not echoed.
+    LineEditor editor;
     std::string shown;
     for (;;) {
         const auto key = machine_.wait_key();
@@ -40,7 +41,7 @@ std::optional<std::string> Console::read_line() {
         }
         shown.clear();
         const bool done = editor.take(*key, shown);
-        if (!shown.empty()) machine_.echo_text(shown, text_colour(machine_));
+        if (!shown.empty()) machine_.echo_console_text(shown, text_colour(machine_));
         if (done) return editor.release();
     }
 }

@@ -98,7 +98,9 @@ private:
         const bool after_cr = last_was_cr_;
         last_was_cr_ = byte == '\r';
         if (byte == '\n' && after_cr) return;  // CR LF is one Enter
-        keys.push(byte == '\r' || byte == '\n' ? enter_key : byte_key(byte));
+        Key key = byte == '\r' || byte == '\n' ? enter_key : byte_key(byte);
+        key.piped = true;
+        keys.push(key);
     }
 
     int fd_;

@@ -17,7 +17,7 @@ namespace pc {
 
 struct TerminalInput {
     std::vector<Key> keys;
-    ViewerCommands commands;  // Ctrl+C (an interrupt), F12 (the viewer's key, never a PC key)
+    ViewerCommands commands;  // Ctrl+C (an interrupt), F12 and Ctrl+F11/F12: the viewer's keys, never a PC's
     bool suspend = false;     // Ctrl+Z was typed: the job stops, as it would in cooked mode
 };
 

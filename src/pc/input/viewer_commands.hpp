@@ -11,6 +11,7 @@ struct ViewerCommands {
     int resumes = 0;            // ... until a key ends it (that key is not delivered)
     int interrupts = 0;         // Ctrl+C at a terminal: the program ends, status 130
     int quits = 0;              // the display was closed: the program ends, status 0
+    int pace_steps = 0;         // Ctrl+F12 presses less Ctrl+F11 presses: the pace a step faster each
 
     ViewerCommands& operator+=(const ViewerCommands& more) {
         print_screens += more.print_screens;
@@ -19,6 +20,7 @@ struct ViewerCommands {
         resumes += more.resumes;
         interrupts += more.interrupts;
         quits += more.quits;
+        pace_steps += more.pace_steps;
         return *this;
     }
     friend bool operator==(const ViewerCommands&, const ViewerCommands&) = default;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -34,6 +35,16 @@ public:
     // for `notice_time`; false when the display has no place for it, and the machine then
     // writes it on standard error.
     virtual bool show_notice(const std::string& /*text*/) { return false; }
+    // Says what state the PC is in (paused, ended) where the viewer looks, in place of the
+    // mode's name, until it is called again; "" goes back to the mode's name. False when the
+    // display has no place for it.
+    virtual bool show_status(const std::string& /*text*/) { return false; }
+    // How a person closes the last screen held up after the program's end ("a key closes
+    // it"), or nothing when this display holds no such screen (`graphics`: a graphics mode).
+    [[nodiscard]] virtual std::optional<std::string> hold_words(bool /*graphics*/) const { return std::nullopt; }
+    // The pace changed while the program runs ("386", "max", a number), for a display that
+    // shows it beyond the notice (the page's speed box).
+    virtual void pace_changed(const std::string& /*name*/) {}
     // The keys people typed so far, as a key script that types them again at the same
     // points of the run (KeySources::people_keys_script), for a display that can offer a
     // link to the run; called whenever it grows.
@@ -45,6 +56,11 @@ public:
     // Sleeps until the display has an event, one of `input_fds` is readable, or the
     // deadline passes.
     virtual void wait_for_event(std::span<const int> input_fds, Clock::time_point deadline) = 0;
+    // The same wait, made to keep the pace rather than for input: a display that says
+    // when the program waits for a key (the page) does not say it for this one.
+    virtual void wait_to_keep_pace(std::span<const int> input_fds, Clock::time_point deadline) {
+        wait_for_event(input_fds, deadline);
+    }
     // Hands the screen back; called once on every way the program ends.
     virtual void restore() noexcept = 0;
 };

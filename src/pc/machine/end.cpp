@@ -14,8 +14,11 @@ int EndSequence::run(int status) noexcept {
     ran_ = true;
     const std::string snapshot_error = steps_.write_snapshot();
     const auto recording_errors = steps_.finish_recordings();
+    const bool captures_failed = !snapshot_error.empty() || !recording_errors.whole_run.empty();
+    steps_.hold_last_screen(captures_failed && status == 0 ? 1 : status);
     steps_.restore_display();
     steps_.restore_terminal();
+    steps_.end_terminal_line();
     // Output that never arrived fails the run, as a lost result should, but only after the
     // picture and the terminal were seen to.
     const std::string output_fault = steps_.output_fault();

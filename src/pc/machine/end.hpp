@@ -1,6 +1,7 @@
-// The end of a run, in its order: the snapshot, the recordings, the display handed back,
-// the terminal handed back, then what standard output lost; each failure said on standard
-// error after all of them, and the status the process ends with. Runs once.
+// The end of a run, in its order: the snapshot, the recordings, the last screen held up
+// while a person watches, the display handed back, the terminal handed back and its line
+// ended, then what standard output lost; each failure said on standard error after all of
+// them, and the status the process ends with. Runs once.
 #pragma once
 
 #include <cstdio>
@@ -18,8 +19,11 @@ public:
         std::function<std::string()> write_snapshot;  // why it was not written, or ""
         // F12's recording's failure is said, but the run's status stays the program's.
         std::function<MonitorRecordings::Errors()> finish_recordings;
+        // Told the status as it stands once the captures are written.
+        std::function<void(int status)> hold_last_screen;
         std::function<void()> restore_display;
         std::function<void()> restore_terminal;
+        std::function<void()> end_terminal_line;
         std::function<std::string()> output_fault;  // what standard output lost, or ""
     };
 

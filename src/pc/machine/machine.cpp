@@ -77,13 +77,10 @@ void Machine::leave_graphics_mode() {
     monitor_.set_text_mode();
 }
 
-void Machine::end_in_text_mode(int status) {
-    if (monitor_.in_graphics_mode()) {
-        leave_graphics_mode();
-        leaving_ = true;
-    }
-    exit(status);
-}
+// The graphics screen stays the monitor's to the end: the snapshot and the recording
+// keep it, and a screen held after the end shows it; the display is handed back from it
+// without first showing the text screen it would close a moment later.
+void Machine::end_in_text_mode(int status) { exit(status); }
 
 // The display learns of the mode and is shown its first picture at once.
 void Machine::show_mode() {
@@ -112,13 +109,17 @@ void Machine::set_text_wrap(Wrap wrap) { monitor_.teletype().set_wrap(wrap); }
 void Machine::write_text(std::string_view text, std::uint8_t attribute) {
     monitor_.teletype().write(text, attribute);
     text_changed();
+    if (!text.empty()) ++text_output_;
     mirror_.text(text, text_shown());
 }
 
+// On a terminal also when no display shows the graphics screen: standard output is then
+// the only place a person sees it.
 void Machine::write_standard_output(std::string_view text, std::uint8_t attribute) {
     monitor_.teletype().write(text, attribute);
     text_changed();
-    mirror_.standard_output(text, text_shown());
+    if (!text.empty()) ++text_output_;
+    mirror_.standard_output(text, text_shown() || unseen_graphics_text());
 }
 
 void Machine::echo_text(std::string_view text, std::uint8_t attribute) {
@@ -126,6 +127,14 @@ void Machine::echo_text(std::string_view text, std::uint8_t attribute) {
     text_changed();
     mirror_.echo(text, text_shown());
 }
+
+void Machine::echo_console_text(std::string_view text, std::uint8_t attribute) {
+    echo_text(text, attribute);
+    if (!streams_.terminal_echoes && unseen_graphics_text()) mirror_.echo(text, true);
+}
+
+// Text on a graphics screen that no display shows (headless).
+bool Machine::unseen_graphics_text() const { return monitor_.in_graphics_mode() && !display_->seen(); }
 
 void Machine::line_break(std::uint8_t attribute) {
     monitor_.teletype().line_break(attribute);
@@ -168,27 +177,51 @@ std::uint64_t Machine::pixel_writes() const {
 void Machine::on_draw_countdown() {
     counted_writes_ += static_cast<std::uint64_t>(draw_period_);
     draw_countdown_ = draw_period_;
-    if (pace_.paced()) pace();
+    if (pace_.paced()) keep_pace();
     const auto now = clock_.now();
     refresh(now);
     recordings_.offer_if_due(now);
 }
 
-// At most N writes a second: sleep until the clock has caught up with the writes made.
-// The sleep ends early for a signal, and a recording's frame due meanwhile is taken on time.
-void Machine::pace() {
-    const auto due = pace_.due(pixel_writes());
-    const auto now = clock_.now();
-    if (due > now) {
-        present_if_changed();
-        const int signal_fd = ending_signal_fd();
-        for (auto at = now; at < due && ending_signal() == 0; at = clock_.now()) {
-            wait_readable({signal_fd}, clock_.wait_until(std::min(due, recordings_.wake_time(due))));
-            recordings_.offer_if_due(clock_.now());
+// At most N writes a second: sleep until the clock has caught up with the writes made,
+// in the display's wait, so that what arrives meanwhile is taken at once: a signal, a
+// recording's frame, the viewer's keys, and a key, which ends the sleep so that the
+// program sees it as soon as it would unpaced.
+void Machine::keep_pace() {
+    const std::size_t keys_before = keys_.size();
+    for (;;) {
+        if (!pace_.paced() || keys_.size() > keys_before) return;
+        const auto due = pace_.due(pixel_writes());
+        const auto now = clock_.now();
+        if (due <= now) {
+            pace_.catch_up(now, pixel_writes());
+            return;
         }
-    } else {
-        pace_.catch_up(now, pixel_writes());
+        present_if_changed();
+        display_->wait_to_keep_pace(wait_fds(),
+                                    clock_.wait_until(recordings_.wake_time(std::min(due, now + refresh_interval))));
+        recordings_.offer_if_due(clock_.now());
+        next_refresh_ = clock_.now() + refresh_interval;
+        poll_sources();
     }
+}
+
+// The pace from now on; the writes made so far are not held against it.
+void Machine::set_pace(std::uint64_t writes_per_second) {
+    counted_writes_ += static_cast<std::uint64_t>(draw_period_ - draw_countdown_);
+    pace_.set_rate(writes_per_second, clock_.now(), counted_writes_);
+    draw_period_ = pace_.writes_between_looks(calls_between_clock_checks);
+    draw_countdown_ = draw_period_;
+}
+
+// Ctrl+F11 and Ctrl+F12: the viewer's, like F12; said where the viewer looks.
+void Machine::step_pace(int steps) {
+    const std::uint64_t stepped = stepped_pace(pace_.rate(), steps);
+    set_pace(stepped);
+    const std::string name = pace_name(stepped);
+    display_->pace_changed(name);
+    notify(stepped == 0 ? "pace max: no pace" : "pace " + name + ": " + std::to_string(stepped) + " pixel writes a second",
+           Notice::done);
 }
 
 void Machine::refresh(Clock::time_point now) {
@@ -226,7 +259,7 @@ void Machine::toggle_key_recording() {
 MonitorRecordings::Errors Machine::finish_recordings(Clock::time_point end) {
     if (!recordings_.any()) return {};
     const bool text_unseen =
-        !monitor_.in_graphics_mode() && last_shown_ && (leaving_ || recordings_.text_return_pending());
+        !monitor_.in_graphics_mode() && last_shown_ && recordings_.text_return_pending();
     const Framebuffer& picture = text_unseen ? *last_shown_ : monitor_.picture();
     const Palette& palette = text_unseen ? last_shown_palette_ : monitor_.palette();
     return recordings_.finish(picture, palette, end);
@@ -237,10 +270,11 @@ MonitorRecordings::Errors Machine::finish_recordings(Clock::time_point end) {
 // Ctrl+C at a terminal ends the program as its own Ctrl+C would; closing the display ends
 // it with status 0. A Pause is stood by the poll that took it.
 void Machine::obey(const ViewerCommands& commands) {
-    if (commands.interrupts > 0) exit(130);
+    if (commands.interrupts > 0) end_at_once(130);
     for (int i = 0; i < commands.print_screens; ++i) write_print_screen();
     for (int i = 0; i < commands.recording_toggles; ++i) toggle_key_recording();
-    if (commands.quits > 0) exit(0);
+    if (commands.pace_steps != 0) step_pace(commands.pace_steps);
+    if (commands.quits > 0) end_at_once(0);
     pauses_standing_ = std::max(pauses_standing_ + commands.pauses - commands.resumes, 0);
 }
 
@@ -251,6 +285,7 @@ void Machine::stand_paused() {
     present_if_changed();
     const auto since = clock_.now();
     recordings_.pause(since);
+    (void)display_->show_status(monitor_.mode().label + " - paused: any key goes on");
     for (;;) {
         display_->wait_for_event(wait_fds(), clock_.wait_until(clock_.now() + refresh_interval));
         end_if_signalled();
@@ -258,6 +293,7 @@ void Machine::stand_paused() {
         take_keys_from_sources();
         if (pauses_standing_ == 0) break;
     }
+    (void)display_->show_status("");
     const auto now = clock_.now();
     recordings_.resume(now);
     // The pace and the cursor's blink go on from where they stood.
@@ -278,7 +314,7 @@ void Machine::end_if_signalled() {
     const int signal_number = ending_signal();
     if (signal_number == 0) return;
     ending_signal_taken();
-    exit(128 + signal_number);
+    end_at_once(128 + signal_number);
 }
 
 std::vector<int> Machine::wait_fds() const {
@@ -352,6 +388,7 @@ void Machine::refresh_display() {
         display_->refresh();
     } catch (const DisplayError& error) {
         write_stderr(program_name_ + ": " + error.what() + "\n");
+        display_gone_ = true;  // nothing more is shown or held there: a call may never return
         const int status = finish(1);
         std::fflush(nullptr);
         ::_exit(status);
@@ -396,6 +433,7 @@ std::optional<Key> Machine::wait_key() {
         display_->wait_for_event(wait_fds(), clock_.wait_until(recordings_.wake_time(clock_.now() + refresh_interval)));
         recordings_.offer_if_due(clock_.now());
     }
+    note_key_taken();
     const auto key = keys_.pop();
     // What is already there (the rest of a pipe, keys typed ahead) is for the next check.
     for (std::size_t before = keys_.size() + 1; keys_.size() != before && keys_.size() < read_ahead_limit;) {
@@ -413,8 +451,6 @@ void Machine::discard_keys() {
 
 bool Machine::input_ended() const { return keys_.empty() && sources_.ended(); }
 
-bool Machine::input_is_piped() const { return !streams_.stdin_is_terminal && !settings_.key_script; }
-
 bool Machine::input_or_output_redirected() const {
     return !streams_.stdout_is_terminal || !streams_.stdin_is_terminal || settings_.key_script.has_value();
 }
@@ -430,8 +466,10 @@ EndSequence Machine::end_sequence() {
     return EndSequence(program_name_, {
         .write_snapshot = [this] { return write_snapshot(); },
         .finish_recordings = [this] { return finish_recordings(end_time_); },
+        .hold_last_screen = [this](int status) { hold_last_screen(status); },
         .restore_display = [this] { display_->restore(); },
         .restore_terminal = [] { restore_terminal(); },
+        .end_terminal_line = [this] { end_terminal_line(); },
         .output_fault = [this] { return standard_output_fault(mirror_); },
     });
 }
@@ -452,8 +490,63 @@ std::string Machine::write_snapshot() {
 }
 
 int Machine::finish(int status) noexcept {
-    if (!end_.ran()) end_time_ = clock_.now();
+    if (!end_.ran()) {
+        // The display shows the screen as the program left it, not as the last refresh
+        // found it: the page's picture, and a held screen, end where the snapshot and the
+        // recording do.
+        try {
+            if (!display_gone_) present_if_changed();
+        } catch (const std::exception&) {
+            // A display that fails now is handed back as it is.
+        }
+        end_time_ = clock_.now();
+    }
     return end_.run(status);
+}
+
+// An end a person asked for (a close, Ctrl+C, a signal): nothing is held.
+void Machine::end_at_once(int status) {
+    ended_by_viewer_ = true;
+    exit(status);
+}
+
+// Ended right after taking a key, with nothing drawn or written since, is the key's doing.
+bool Machine::ended_by_itself() const {
+    return !(key_taken_ && writes_at_key_ == pixel_writes() && output_at_key_ == text_output_);
+}
+
+// The last screen stays up while a person watches, saying how the program ended, until a
+// key, a close or a signal. The run's captures are written already: the hold adds nothing
+// to them.
+void Machine::hold_last_screen(int status) {
+    if (ended_by_viewer_ || display_gone_ || settings_.hold == Hold::never || ending_signal() != 0) return;
+    if (settings_.hold == Hold::when_ended_by_itself && !ended_by_itself()) return;
+    const auto words = display_->hold_words(monitor_.in_graphics_mode());
+    if (!words) return;
+    try {
+        screen_changed_ = true;
+        present_if_changed();
+        const std::string how = status == 0 ? "ended" : "error, status " + std::to_string(status);
+        (void)display_->show_status(how + ": " + *words);
+        mirror_.flush();
+        keys_.clear();
+        for (;;) {
+            if (ending_signal() != 0) return;
+            display_->refresh();
+            const ViewerCommands commands = sources_.poll(keys_);
+            if (commands.interrupts > 0 || commands.quits > 0 || !keys_.empty() || sources_.ended()) return;
+            display_->wait_for_event(wait_fds(), clock_.wait_until(clock_.now() + refresh_interval));
+        }
+    } catch (const std::exception&) {
+        // A display that fails now is handed back as it is.
+    }
+}
+
+// A terminal's shell prompt starts on a line of its own, after "Press any key to halt:".
+void Machine::end_terminal_line() {
+    if (!streams_.stdout_is_terminal) return;
+    const bool mid_line = monitor_.in_graphics_mode() ? mirror_.mid_line() : monitor_.text().cursor().column != 0;
+    if (mid_line) mirror_.end_line();
 }
 
 void Machine::exit(int status) {

@@ -1,5 +1,6 @@
-// The pace: at most so many pixel writes a second, when the settings ask for one. It says
-// when the writes made are due on the clock; the machine sleeps until then.
+// The pace: at most so many pixel writes a second, when the settings or the viewer's pace
+// keys ask for one. It says when the writes made are due on the clock; the machine sleeps
+// until then.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,10 @@ public:
         : rate_(pixels_per_second), start_(start) {}
 
     [[nodiscard]] bool paced() const { return rate_.has_value(); }
+    // Pixel writes a second; 0: none.
+    [[nodiscard]] std::uint64_t rate() const { return rate_.value_or(0); }
+    // A new rate (0: none) from `now`, the `writes` made so far not held against it.
+    void set_rate(std::uint64_t writes_per_second, Clock::time_point now, std::uint64_t writes);
     // Pixel writes between the machine's looks at its clock: a hundredth of a second's
     // worth when paced, so the sleeps stay short; `unpaced` when not.
     [[nodiscard]] std::int64_t writes_between_looks(std::int64_t unpaced) const;

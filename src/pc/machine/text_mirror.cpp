@@ -12,6 +12,7 @@ void TextMirror::write(std::string_view bytes, bool shown) {
 }
 
 void TextMirror::put(std::string_view bytes) {
+    if (!bytes.empty()) mid_line_ = bytes.back() != '\n';
     errno = 0;
     if (std::fwrite(bytes.data(), 1, bytes.size(), stream_) != bytes.size()) note_error();
 }

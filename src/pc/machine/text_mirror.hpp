@@ -24,8 +24,13 @@ public:
     void cursor_back(int cells, bool shown);
     void erase_to_line_end(bool shown) { write_to_terminal("\x1b[K", shown); }
     void clear(bool shown) { write_to_terminal("\x1b[H\x1b[2J", shown); }
-    // DOS's standard output: on a terminal as text; redirected, its bytes in every mode.
+    // DOS's standard output: on a terminal as text (`shown`: where a person sees it there,
+    // the text mode, or a graphics screen no display shows); redirected, its bytes in
+    // every mode.
     void standard_output(std::string_view bytes, bool shown);
+    // The last byte written was no line end: a shell's prompt would follow it on its line.
+    [[nodiscard]] bool mid_line() const { return mid_line_; }
+    void end_line() { write("\n", true); }
     void flush();
     // The reason the first write or flush that failed gave (EIO when the stream kept
     // none), or 0: the stream itself keeps only that one failed.
@@ -42,6 +47,7 @@ private:
     Output output_;
     std::FILE* stream_;
     int first_error_ = 0;
+    bool mid_line_ = false;
 };
 
 }  // namespace pc

@@ -95,6 +95,7 @@ struct Mailbox {
     Frame frame;
     std::uint64_t opens_asked = 0;
     std::optional<std::string> notice;  // for the title, a while
+    std::optional<std::string> status;  // for the title in place of the mode, till the next
 
     // SDL thread -> program
     std::uint64_t opens_answered = 0;
@@ -116,6 +117,7 @@ struct Requests {
     std::optional<WindowRequest> open;
     bool frame = false;
     std::optional<std::string> notice;
+    std::optional<std::string> status;
 };
 
 // Platform input of one batch of SDL events, handed to the program together.
@@ -181,6 +183,13 @@ public:
     void show_notice(std::string text, std::chrono::steady_clock::time_point until) {
         notice_ = std::move(text);
         notice_until_ = until;
+        if (window_) SDL_SetWindowTitle(window_.get(), shown_title().c_str());
+    }
+
+    // The title says `text` in place of the mode (the PC paused, the program ended); ""
+    // gives the mode back.
+    void show_status(std::string text) {
+        status_ = std::move(text);
         if (window_) SDL_SetWindowTitle(window_.get(), shown_title().c_str());
     }
 
@@ -311,7 +320,12 @@ private:
         return !gpu_would_draw(window_.get());
     }
 
-    [[nodiscard]] std::string shown_title() const { return notice_ ? title_ + " - " + *notice_ : title_; }
+    [[nodiscard]] std::string shown_title() const {
+        const std::string title = status_.empty() ? title_ : program_of_title() + " - " + status_;
+        return notice_ ? title + " - " + *notice_ : title;
+    }
+    // "ginger" of "ginger - 640x480, 16 colours".
+    [[nodiscard]] std::string program_of_title() const { return title_.substr(0, title_.find(" - ")); }
 
     static Extent desktop_size() {
         SDL_Rect bounds{};
@@ -353,6 +367,7 @@ private:
     std::string title_;
     std::optional<std::string> notice_;
     std::chrono::steady_clock::time_point notice_until_{};
+    std::string status_;
 };
 
 // Only drivers that put a window on a desktop, never SDL's offscreen driver (which it
@@ -441,6 +456,17 @@ public:
         mailbox_.notice = text;
         wake_locked();
         return true;
+    }
+
+    bool show_status(const std::string& text) override {
+        std::lock_guard lock(mailbox_.mutex);
+        mailbox_.status = text;
+        wake_locked();
+        return true;
+    }
+
+    [[nodiscard]] std::optional<std::string> hold_words(bool /*graphics*/) const override {
+        return "a key or closing the window closes it";
     }
 
     void refresh() override {
@@ -550,6 +576,7 @@ private:
             if (requests.stop) { break; }
             if (requests.open) answer_open(window.open(*requests.open));
             if (requests.notice) window.show_notice(*requests.notice, std::chrono::steady_clock::now() + notice_time);
+            if (requests.status) window.show_status(*requests.status);
             if (requests.frame && window.is_open()) window.show_frame(shown);
             if (!window.is_open()) continue;
             handle_events(window);
@@ -562,12 +589,14 @@ private:
     Requests take_requests(bool window_open, Frame& shown) {
         std::unique_lock lock(mailbox_.mutex);
         auto pending = [this] {
-            return mailbox_.stop || mailbox_.open || mailbox_.frame_ready || mailbox_.notice;
+            return mailbox_.stop || mailbox_.open || mailbox_.frame_ready || mailbox_.notice || mailbox_.status;
         };
         if (!window_open) mailbox_.wake_sdl.wait(lock, pending);
-        Requests requests{mailbox_.stop, std::move(mailbox_.open), mailbox_.frame_ready, std::move(mailbox_.notice)};
+        Requests requests{mailbox_.stop, std::move(mailbox_.open), mailbox_.frame_ready, std::move(mailbox_.notice),
+                          std::move(mailbox_.status)};
         mailbox_.open.reset();
         mailbox_.notice.reset();
+        mailbox_.status.reset();
         if (mailbox_.frame_ready) std::swap(shown, mailbox_.frame);
         mailbox_.frame_ready = false;
         return requests;
@@ -652,6 +681,10 @@ private:
                 break;
             case KeyDownAction::toggle_recording:
                 if (key.repeat == 0) ++input.commands.recording_toggles;
+                break;
+            case KeyDownAction::pace_slower:
+            case KeyDownAction::pace_faster:
+                if (key.repeat == 0) input.commands.pace_steps += down.action == KeyDownAction::pace_faster ? 1 : -1;
                 break;
             case KeyDownAction::pause:
                 if (key.repeat == 0 && !paused_) {
