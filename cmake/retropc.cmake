@@ -70,7 +70,7 @@ endfunction()
 # Asyncify counts every virtual call as one that may hand the thread back, which puts its
 # checks all through the drawing loops. Functions that reach the display only in
 # show_mode, present and restore, which never hand it back (browser.cpp), are left out:
-# the machine's mode changes and its end sequence, and those a program names after
+# the machine's mode changes and its end, and those a program names after
 # NOT_ASYNC. That takes part of Asyncify's cost out of ginger's steps
 # (bench/page_bench.mjs). A name that names no function of src/ (a rename) stops the
 # configure; one the optimiser has inlined away is only warned about by the linker; one
@@ -78,7 +78,7 @@ endfunction()
 # in these names, which no shell then sees.
 set(RETROPC_PAGE_NOT_ASYNC
   "pc::Machine::exit(int)"
-  "pc::EndSequence::run(int)"
+  "pc::Machine::finish(int)"
   "pc::Machine::set_text_mode()"
   "pc::Machine::set_graphics_mode(pc::VideoMode)"
   "pc::Machine::show_mode()")

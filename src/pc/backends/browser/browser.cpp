@@ -106,7 +106,7 @@ public:
 
     void wait_to_keep_pace(std::span<const int> /*input_fds*/, Clock::time_point deadline) override {
         if (!typed_.empty()) return;
-        const auto left = std::chrono::duration<double, std::milli>(deadline - Clock::now()).count();
+        const auto left = std::chrono::duration<double, std::milli>(deadline - std::chrono::steady_clock::now()).count();
         retropc_browser_wait(std::max(left, 0.0));
     }
 
