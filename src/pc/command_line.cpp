@@ -29,6 +29,8 @@ constexpr std::string_view settings_part = R"help(Settings, from the environment
   RETROPC_SPEED=N          at most N pixel writes a second; max (default): no pace
   RETROPC_SCALE=NAME       window scaling: sharp (default), integer or smooth
   RETROPC_ASPECT=NAME      window shape: 4:3 (default) or square pixels
+  RETROPC_RENDERER=NAME    window drawing: auto (default: on the CPU where no GPU
+                           would draw), surface (the CPU) or accelerated (SDL's renderer)
 In the window, Print Screen writes the picture to retropc-NNNN.png, F12 starts and
 stops a recording into retropc-NNNN.gif, Pause stops the PC until a key and Alt+Enter
 toggles full screen. More in retropc(7).

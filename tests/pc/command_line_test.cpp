@@ -63,7 +63,7 @@ TEST(CommandLine, HelpHasTheProgramsPartThenTheSharedOne) {
         EXPECT_NE(text.find(adapter.name), std::string::npos) << adapter.name;
     }
     for (const char* part : {"RETROPC_DISPLAY", "RETROPC_KEYS", "RETROPC_SNAPSHOT", "RETROPC_RECORD", "RETROPC_SPEED", "RETROPC_SCALE",
-                             "RETROPC_ASPECT", "Exit status:", "retropc(7)"}) {
+                             "RETROPC_ASPECT", "RETROPC_RENDERER", "Exit status:", "retropc(7)"}) {
         EXPECT_NE(text.find(part), std::string::npos) << part;
     }
     EXPECT_EQ(version_text("ginger").rfind("ginger (retropc) ", 0), 0u);

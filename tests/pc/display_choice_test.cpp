@@ -3,16 +3,24 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <string_view>
+
 #include "pc/backends/registry.hpp"
 
 namespace pc {
 namespace {
 
-std::string error_starting(const std::string& name) {
+std::string error_starting(const std::string& name, const char* renderer = nullptr) {
     Settings settings;
     settings.display = name;
-    const DisplayContext context{"trial", &settings, [](const char*) { return std::optional<std::string>{}; }, false,
-                                 false};
+    const DisplayContext context{"trial", &settings,
+                                 [renderer](const char* variable) {
+                                     if (renderer != nullptr && std::string_view(variable) == "RETROPC_RENDERER") {
+                                         return std::optional<std::string>{renderer};
+                                     }
+                                     return std::optional<std::string>{};
+                                 },
+                                 false, false};
     try {
         (void)make_display(context);
     } catch (const std::exception& error) {
@@ -29,6 +37,16 @@ TEST(DisplayChoice, NamesInAnyCaseStartTheirBackend) {
 TEST(DisplayChoice, AnUnknownNameListsTheBackendsAndIsShownPrintable) {
     EXPECT_EQ(error_starting("sdl"), "RETROPC_DISPLAY: unknown value \"sdl\" (valid: window, terminal, headless)");
     EXPECT_EQ(error_starting("x\x1b[2J"), "RETROPC_DISPLAY: unknown value \"x\\x1B[2J\" (valid: window, terminal, headless)");
+}
+
+TEST(DisplayChoice, TheWindowsSettingsAreCheckedWhateverTheDisplay) {
+#if defined(RETROPC_HAVE_WINDOW)
+    EXPECT_EQ(error_starting("headless", "gpu"),
+              "RETROPC_RENDERER: unknown value \"gpu\" (valid: auto, surface, accelerated)");
+    EXPECT_EQ(error_starting("headless", "SURFACE"), "started");
+#else
+    GTEST_SKIP() << "built without the window";
+#endif
 }
 
 TEST(DisplayChoice, TheNamedTerminalWithoutOneIsAnErrorNotAFallback) {

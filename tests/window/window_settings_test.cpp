@@ -19,10 +19,11 @@ WindowSettings read(std::map<std::string, std::string> variables) {
 
 TEST(WindowSettings, DefaultsWhenUnsetOrEmpty) {
     for (const auto& variables : {std::map<std::string, std::string>{},
-                                  std::map<std::string, std::string>{{"RETROPC_SCALE", ""}, {"RETROPC_ASPECT", ""}}}) {
+                                  std::map<std::string, std::string>{{"RETROPC_SCALE", ""}, {"RETROPC_ASPECT", ""}, {"RETROPC_RENDERER", ""}}}) {
         const WindowSettings settings = read(variables);
         EXPECT_EQ(settings.scaling, Scaling::sharp);
         EXPECT_EQ(settings.aspect, Aspect::four_three);
+        EXPECT_EQ(settings.renderer, Renderer::automatic);
     }
 }
 
@@ -32,12 +33,16 @@ TEST(WindowSettings, EveryValueInAnyCase) {
     EXPECT_EQ(read({{"RETROPC_SCALE", "SHARP"}}).scaling, Scaling::sharp);
     EXPECT_EQ(read({{"RETROPC_ASPECT", "SQUARE"}}).aspect, Aspect::square);
     EXPECT_EQ(read({{"RETROPC_ASPECT", "4:3"}}).aspect, Aspect::four_three);
+    EXPECT_EQ(read({{"RETROPC_RENDERER", "Surface"}}).renderer, Renderer::surface);
+    EXPECT_EQ(read({{"RETROPC_RENDERER", "ACCELERATED"}}).renderer, Renderer::accelerated);
+    EXPECT_EQ(read({{"RETROPC_RENDERER", "auto"}}).renderer, Renderer::automatic);
 }
 
 TEST(WindowSettings, AMalformedValueNamesTheVariableAndTheValidForms) {
     const std::pair<std::map<std::string, std::string>, std::string> cases[] = {
         {{{"RETROPC_SCALE", "2x"}}, "RETROPC_SCALE: unknown value \"2x\" (valid: sharp, integer, smooth)"},
         {{{"RETROPC_ASPECT", "16:9"}}, "RETROPC_ASPECT: unknown value \"16:9\" (valid: 4:3, square)"},
+        {{{"RETROPC_RENDERER", "gpu"}}, "RETROPC_RENDERER: unknown value \"gpu\" (valid: auto, surface, accelerated)"},
     };
     for (const auto& [variables, expected] : cases) {
         try {

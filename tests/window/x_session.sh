@@ -18,9 +18,10 @@ cleanup() {
 trap cleanup EXIT
 
 # The server takes the first free display number itself and says which once it listens,
-# so that runs side by side (other builds, other checkouts) never share one.
+# so that runs side by side (other builds, other checkouts) never share one. The screen is
+# $1 (1280x1024 unless said).
 start_x_server() {
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${1:-1280x1024}x24" -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
     local server=$!
     pids+=("$server")
     for _ in $(seq 600); do

@@ -13,6 +13,7 @@
 #endif
 #if defined(RETROPC_HAVE_WINDOW)
 #include "pc/backends/window/window.hpp"
+#include "pc/backends/window/window_settings.hpp"
 #endif
 
 namespace pc {
@@ -65,6 +66,10 @@ std::unique_ptr<Display> default_display(const DisplayContext& context) {
 }  // namespace
 
 std::unique_ptr<Display> make_display(const DisplayContext& context) {
+#if defined(RETROPC_HAVE_WINDOW)
+    // A typo in a window setting is an error wherever the program shows itself.
+    (void)read_window_settings(context.environment);
+#endif
     if (!context.settings->display) return default_display(context);
     const Factory factory = parse_choice<Factory>("RETROPC_DISPLAY", *context.settings->display, backends);
     if (factory == nullptr) {

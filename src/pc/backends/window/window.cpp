@@ -2,8 +2,10 @@
 // end: the text screen, each graphics mode, the text screen again. Supports aspect 4:3 or
 // square, sharp, integer or smooth scaling, resizing, HiDPI, Alt+Enter for desktop full
 // screen, Print Screen, F12 (recordings), Pause, notices in the title, and closing to quit.
-// One thread of its own owns SDL (window, renderer, events, vsync); the program's thread
-// only hands over frames and takes keys, so presentation never blocks the program.
+// Draws with SDL's accelerated renderer where a GPU would, else through the window's
+// surface on the CPU (RETROPC_RENDERER forces either); the same picture both ways.
+// One thread of its own owns SDL (window, renderer, events); the program's thread only
+// hands over frames and takes keys, so presentation never blocks the program.
 #include "pc/backends/window/window.hpp"
 
 #include <SDL.h>
@@ -26,7 +28,9 @@
 #include <thread>
 #include <vector>
 
+#include "pc/backends/window/window_gpu.hpp"
 #include "pc/backends/window/window_keys.hpp"
+#include "pc/backends/window/window_surface.hpp"
 #include "pc/backends/window/window_view.hpp"
 #include "pc/wait_readable.hpp"
 
@@ -143,7 +147,7 @@ std::string sdl_error() { return SDL_GetError(); }
 // The window and what draws into it. Lives on the SDL thread only.
 class Screen {
 public:
-    Screen(Scaling scaling, Aspect aspect) : scaling_(scaling), aspect_(aspect) {}
+    Screen(Scaling scaling, Aspect aspect, Renderer renderer) : scaling_(scaling), aspect_(aspect), renderer_choice_(renderer) {}
 
     [[nodiscard]] bool is_open() const { return window_ != nullptr; }
 
@@ -162,6 +166,13 @@ public:
         window_.reset(SDL_CreateWindow(shown_title().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
                                        size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
         if (!window_) return "cannot create a window: " + sdl_error();
+        window_size_ = size;
+        SDL_SetWindowMinimumSize(window_.get(), 64, 48);
+        SDL_StartTextInput();
+        if (draws_through_surface()) {
+            surface_.emplace(window_.get(), scaling_, aspect_);
+            return std::nullopt;
+        }
         // No vsync: frames come at most once a refresh anyway, and a present that waits for
         // the screen would hold back the keys typed meanwhile (this thread handles both).
         renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
@@ -170,9 +181,6 @@ public:
             close();
             return why;
         }
-        window_size_ = size;
-        SDL_SetWindowMinimumSize(window_.get(), 64, 48);
-        SDL_StartTextInput();
         return std::nullopt;
     }
 
@@ -206,6 +214,7 @@ public:
     }
 
     void close() {
+        surface_.reset();
         uploaded_ = Frame{};
         prescaled_.reset();
         stream_.reset();
@@ -213,6 +222,16 @@ public:
         window_.reset();
         stream_size_ = {};
         prescaled_size_ = {};
+    }
+
+    // A new frame shown.
+    void show_frame(const Frame& frame) {
+        if (surface_) {
+            surface_->show(frame.size, frame.pixels, frame.lookup);
+            return;
+        }
+        upload(frame);
+        render();
     }
 
     // A new frame into the streaming texture, through the palette.
@@ -248,23 +267,14 @@ public:
     // The first and last rows of `frame` that differ from what the texture holds; all of
     // them for a new texture or palette, none (first > last) for the same picture.
     [[nodiscard]] std::pair<int, int> changed_rows(const Frame& frame) const {
-        const int height = frame.size.height;
         if (uploaded_.size != frame.size || uploaded_.lookup != frame.lookup || uploaded_.pixels.size() != frame.pixels.size()) {
-            return {0, height - 1};
+            return {0, frame.size.height - 1};
         }
-        const auto width = static_cast<std::size_t>(frame.size.width);
-        const auto same = [&](int y) {
-            return std::memcmp(frame.pixels.data() + std::size_t(y) * width, uploaded_.pixels.data() + std::size_t(y) * width,
-                               width) == 0;
-        };
-        int first = 0;
-        while (first < height && same(first)) ++first;
-        int last = height - 1;
-        while (last > first && same(last)) --last;
-        return {first, first < height ? last : -1};
+        return pc::changed_rows(frame.size, frame.pixels, uploaded_.pixels);
     }
 
     void render() {
+        if (surface_) surface_->redraw();
         if (!renderer_) return;
         int output_width = 0;
         int output_height = 0;
@@ -302,6 +312,12 @@ public:
     }
 
 private:
+    // Forced by RETROPC_RENDERER, else where no GPU would draw.
+    [[nodiscard]] bool draws_through_surface() const {
+        if (renderer_choice_ != Renderer::automatic) return renderer_choice_ == Renderer::surface;
+        return !gpu_would_draw(window_.get());
+    }
+
     [[nodiscard]] std::string shown_title() const { return notice_ ? title_ + " - " + *notice_ : title_; }
 
     static Extent desktop_size() {
@@ -330,7 +346,9 @@ private:
 
     Scaling scaling_;
     Aspect aspect_;
+    Renderer renderer_choice_;
     SdlPtr<SDL_Window> window_;
+    std::optional<WindowSurface> surface_;  // drawing through the window's surface
     SdlPtr<SDL_Renderer> renderer_;
     SdlPtr<SDL_Texture> stream_;
     SdlPtr<SDL_Texture> prescaled_;
@@ -364,7 +382,8 @@ public:
     WindowDisplay(const DisplayContext& context, const WindowSettings& settings)
         : program_name_(context.program_name),
           scaling_(settings.scaling),
-          aspect_(settings.aspect) {}
+          aspect_(settings.aspect),
+          renderer_(settings.renderer) {}
     WindowDisplay(const WindowDisplay&) = delete;
     WindowDisplay& operator=(const WindowDisplay&) = delete;
     ~WindowDisplay() override { restore(); }
@@ -542,20 +561,15 @@ private:
     }
 
     void serve() {
-        Screen screen(scaling_, aspect_);
+        Screen screen(scaling_, aspect_, renderer_);
         Frame shown;
         for (;;) {
             const Requests requests = take_requests(screen.is_open(), shown);
             if (requests.stop) { break; }
             if (requests.open) answer_open(screen.open(*requests.open));
             if (requests.notice) screen.show_notice(*requests.notice, Clock::now() + notice_time);
-            bool redraw = false;
-            if (requests.frame) {
-                screen.upload(shown);
-                redraw = true;
-            }
+            if (requests.frame && screen.is_open()) screen.show_frame(shown);
             if (!screen.is_open()) continue;
-            if (redraw) screen.render();
             handle_events(screen);
         }
         // The program is ending: its end closes the window and frees what SDL holds, at
@@ -699,6 +713,7 @@ private:
     std::atomic<bool> sdl_done_{false};  // run() returned: the join cannot hang
     const Scaling scaling_;
     const Aspect aspect_;
+    const Renderer renderer_;
     Mailbox mailbox_;
     std::thread thread_;
     Uint32 wake_event_ = 0;  // written before the thread reports it started

@@ -14,6 +14,11 @@ constexpr std::array<SettingOption<Aspect>, 2> aspects{{
     {"4:3", Aspect::four_three},
     {"square", Aspect::square},
 }};
+constexpr std::array<SettingOption<Renderer>, 3> renderers{{
+    {"auto", Renderer::automatic},
+    {"surface", Renderer::surface},
+    {"accelerated", Renderer::accelerated},
+}};
 
 }  // namespace
 
@@ -24,6 +29,9 @@ WindowSettings read_window_settings(const Environment& environment) {
     }
     if (auto text = setting_value(environment, "RETROPC_ASPECT")) {
         settings.aspect = parse_choice<Aspect>("RETROPC_ASPECT", *text, aspects);
+    }
+    if (auto text = setting_value(environment, "RETROPC_RENDERER")) {
+        settings.renderer = parse_choice<Renderer>("RETROPC_RENDERER", *text, renderers);
     }
     return settings;
 }

@@ -1,17 +1,20 @@
-// The window's own settings, read when the window is the display: RETROPC_SCALE and
-// RETROPC_ASPECT. Other displays never look at them.
+// The window's own settings: RETROPC_SCALE, RETROPC_ASPECT and RETROPC_RENDERER. Checked
+// at start whatever the display, used only by the window.
 #pragma once
 
+#include "pc/picture_scaler.hpp"
 #include "pc/settings.hpp"
 
 namespace pc {
 
-enum class Scaling { sharp, integer, smooth };
 enum class Aspect { four_three, square };
+// How the window draws: automatic picks the surface where no GPU would draw.
+enum class Renderer { automatic, surface, accelerated };
 
 struct WindowSettings {
     Scaling scaling = Scaling::sharp;
     Aspect aspect = Aspect::four_three;
+    Renderer renderer = Renderer::automatic;
 };
 
 // Throws SettingsError for a value it does not know, listing the valid ones.

@@ -3,18 +3,14 @@
 #include "pc/backends/window/window_view.hpp"
 
 #include <algorithm>
+#include <cstring>
 
 namespace pc {
 namespace {
 
-// A texture side larger than this is not asked of any renderer.
-constexpr long long max_prescaled_side = 8192;
-
 long long divide_rounded(long long numerator, long long denominator) {
     return (2 * numerator + denominator) / (2 * denominator);
 }
-
-long long divide_up(long long numerator, long long denominator) { return (numerator + denominator - 1) / denominator; }
 
 Rect centred(Extent output, Extent size) {
     return {(output.width - size.width) / 2, (output.height - size.height) / 2, size.width, size.height};
@@ -36,12 +32,8 @@ ViewPlan plan_integer(Extent output, Extent mode, Extent shape) {
 
 ViewPlan plan_sharp(Extent output, Extent mode, Extent shape) {
     const Rect destination = fit_centred(output, shape);
-    const auto factor = [](int target, int source) {
-        const long long most = std::max(1LL, max_prescaled_side / source);
-        return static_cast<int>(std::clamp(divide_up(target, source), 1LL, most));
-    };
-    return {destination, {factor(destination.width, mode.width), factor(destination.height, mode.height)},
-            Filter::linear};
+    const ScaleSteps steps = scale_steps(mode, {destination.width, destination.height}, Scaling::sharp);
+    return {destination, steps.prescale, steps.last_stretch};
 }
 
 }  // namespace
@@ -101,6 +93,19 @@ ArgbLookup argb_lookup(const Palette& palette) {
 
 void to_argb(std::span<const std::uint8_t> row, const ArgbLookup& lookup, std::uint32_t* out) {
     for (const std::uint8_t colour : row) *out++ = lookup[colour];
+}
+
+std::pair<int, int> changed_rows(Extent size, std::span<const std::uint8_t> now,
+                                 std::span<const std::uint8_t> before) {
+    const auto width = static_cast<std::size_t>(size.width);
+    const auto same = [&](int y) {
+        return std::memcmp(now.data() + std::size_t(y) * width, before.data() + std::size_t(y) * width, width) == 0;
+    };
+    int first = 0;
+    while (first < size.height && same(first)) ++first;
+    int last = size.height - 1;
+    while (last > first && same(last)) --last;
+    return {first, first < size.height ? last : -1};
 }
 
 }  // namespace pc

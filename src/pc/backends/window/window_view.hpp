@@ -5,17 +5,13 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <utility>
 
 #include "pc/palette.hpp"
+#include "pc/picture_scaler.hpp"
 #include "pc/backends/window/window_settings.hpp"
 
 namespace pc {
-
-struct Extent {
-    int width = 0;
-    int height = 0;
-    friend bool operator==(const Extent&, const Extent&) = default;
-};
 
 struct Rect {
     int x = 0;
@@ -24,8 +20,6 @@ struct Rect {
     int height = 0;
     friend bool operator==(const Rect&, const Rect&) = default;
 };
-
-enum class Filter { nearest, linear };
 
 struct ViewPlan {
     Rect destination;    // in output pixels, centred, black around it
@@ -59,5 +53,10 @@ using ArgbLookup = std::array<std::uint32_t, 256>;
 
 // One row of colour numbers as ARGB pixels; `out` is at least as long as `row`.
 void to_argb(std::span<const std::uint8_t> row, const ArgbLookup& lookup, std::uint32_t* out);
+
+// The first and last rows that differ between two pictures of `size` colour numbers; none
+// (first > last) when they are the same.
+[[nodiscard]] std::pair<int, int> changed_rows(Extent size, std::span<const std::uint8_t> now,
+                                               std::span<const std::uint8_t> before);
 
 }  // namespace pc
