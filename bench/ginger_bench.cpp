@@ -34,6 +34,7 @@ void ginger_loop(benchmark::State& state) {
                 ginger::plot_next_point(orbit, points);
                 if (!screen::text_equal(screen::read_key(), "")) state.SkipWithError("a key arrived");
             }
+            points.give_back();
         }
         orbit.leave();
     }

@@ -31,6 +31,7 @@ inline void plot_steps(long steps) {
             ginger::plot_next_point(orbit, points);
             if (!screen::text_equal(screen::read_key(), "")) ::_exit(4);
         }
+        points.give_back();
     }
     orbit.leave();
 }

@@ -24,6 +24,7 @@ void plot_until_key() {
         do {
             plot_next_point(orbit, points);
         } while (text_equal(read_key(), ""));
+        points.give_back();
     }
     orbit.leave();
 }

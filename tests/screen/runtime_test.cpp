@@ -115,6 +115,7 @@ TEST(PointDrawing, DrawsAndGivesBackWhatTheRunTimesOwnCallsWould) {
     {
         PointDrawing drawing(held.runtime());
         draw(drawing);
+        drawing.give_back();
     }
     EXPECT_GT(lit_pixels(held.screen()), 1000);
     EXPECT_EQ(held.screen(), own.screen());
