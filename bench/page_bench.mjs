@@ -29,7 +29,7 @@ function nativeSeconds(steps) {
 
 // From the program's start to its end, as the page clocks them.
 async function pageSeconds(page, url, steps) {
-  await page.goto(url + query({ program: 'ginger', adapter: 'vga', keys: orbitKeys(steps) }));
+  await page.goto(url + query({ program: 'ginger', adapter: 'vga', speed: 'max', keys: orbitKeys(steps) }));
   await waitForState(page, "ginger's end", (state) => state.state === 'ended', 300_000);
   return page.evaluate(() => (window.retropcPage.run.endedAt - window.retropcPage.run.startedAt) / 1000);
 }
@@ -37,7 +37,7 @@ async function pageSeconds(page, url, steps) {
 // Animation frames a second, and of those the frames that showed a new picture, over a
 // few seconds of ginger plotting unpaced.
 async function frameRate(page, url) {
-  await page.goto(url + query({ program: 'ginger', adapter: 'vga', keys: 'v' }));
+  await page.goto(url + query({ program: 'ginger', adapter: 'vga', speed: 'max', keys: 'v' }));
   await waitForState(page, 'the orbit', (state) => state.mode === '640x480, 16 colours');
   const figures = await page.evaluate(() => new Promise((resolve) => {
     const run = window.retropcPage.run;

@@ -60,6 +60,7 @@ Child spawn(Display display, long steps) {
             ::dup2(slave, STDIN_FILENO);
             ::dup2(slave, STDOUT_FILENO);
             ::setenv("RETROPC_DISPLAY", "terminal", 1);
+            ::setenv("RETROPC_SPEED", "max", 1);  // the display's own cost, not a pace
             ::setenv("TERM", "xterm-256color", 1);
             ::unsetenv("TMUX");
             ::unsetenv("STY");

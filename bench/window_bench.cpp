@@ -266,6 +266,7 @@ struct Way {
     std::vector<double> resident;
     std::vector<double> idle;
     std::vector<double> key_to_exit;
+    std::vector<double> key_to_exit_paced;  // at the window's default pace
     std::vector<double> throughput_small;
     std::vector<double> throughput_full;
     bool mesa = false;
@@ -273,9 +274,12 @@ struct Way {
 
 const std::string ginger = RETROPC_BIN_DIR "/ginger";
 
+// Unpaced: the figures are the window's own cost, not the pace a person watches at.
 Variables window_variables(const Way& way) {
-    return {{"RETROPC_DISPLAY", "window"}, {"RETROPC_RENDERER", way.name}, {"RETROPC_KEYS", ""}};
+    return {{"RETROPC_DISPLAY", "window"}, {"RETROPC_RENDERER", way.name}, {"RETROPC_KEYS", ""}, {"RETROPC_SPEED", "max"}};
 }
+
+enum class Pace { max, window_default };
 
 // ginger at its menu: resident memory once idle, then its share of a core over 5 s.
 void measure_menu(::Display* x, Way& way) {
@@ -291,8 +295,11 @@ void measure_menu(::Display* x, Way& way) {
 }
 
 // v typed at the menu, then, with the orbit plotting, x: the time from x to ginger's end.
-void measure_key_to_exit(::Display* x, Way& way) {
-    const pid_t pid = start_process({ginger}, window_variables(way));
+// At the window's default pace too: a key ends a paced run as quickly.
+void measure_key_to_exit(::Display* x, Way& way, Pace pace) {
+    Variables variables = window_variables(way);
+    if (pace == Pace::window_default) variables["RETROPC_SPEED"] = "";
+    const pid_t pid = start_process({ginger}, variables);
     // Found again once idle: the accelerated renderer makes SDL create its window anew.
     Window menu = wait_for_window(x, "ginger - text", pid);
     if (menu != 0 && wait_until_idle(pid)) menu = wait_for_window(x, "ginger - text", pid);
@@ -308,7 +315,7 @@ void measure_key_to_exit(::Display* x, Way& way) {
     const int status = wait_process(pid);
     const double seconds = seconds_since(typed);
     if (status != 0) give_up(std::string(way.name) + ": ginger ended with status " + std::to_string(status));
-    way.key_to_exit.push_back(seconds * 1e3);
+    (pace == Pace::max ? way.key_to_exit : way.key_to_exit_paced).push_back(seconds * 1e3);
 }
 
 enum class Shown { headless, small_window, full_screen };
@@ -346,6 +353,12 @@ void print_figures(const Way& way) {
                 median(way.resident), median(way.idle), median(keys), keys.front(), keys.back(), keys.size(),
                 median(way.throughput_small), median(way.throughput_full),
                 way.mesa ? "Mesa loaded" : "Mesa never loaded");
+    std::vector<double> paced = way.key_to_exit_paced;
+    std::sort(paced.begin(), paced.end());
+    if (!paced.empty()) {
+        std::printf("%-12s key to exit at the default pace (386): %.1f ms (%.1f to %.1f, %zu keys)\n", way.name,
+                    median(paced), paced.front(), paced.back(), paced.size());
+    }
 }
 
 }  // namespace
@@ -373,7 +386,10 @@ int main(int argc, char** argv) {
         for (Way& way : ways) measure_menu(x, way);
     }
     for (int key = 0; key < keys; ++key) {
-        for (Way& way : ways) measure_key_to_exit(x, way);
+        for (Way& way : ways) {
+            measure_key_to_exit(x, way, Pace::max);
+            measure_key_to_exit(x, way, Pace::window_default);
+        }
     }
     // Each window figure against a headless run just before it, so that both meet the
     // same load.

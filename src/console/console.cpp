@@ -35,7 +35,8 @@ void write_text(std::string_view text) {
 
 std::optional<std::string> read_console_line() {
     pc::Machine& machine = pc::machine();
-    LineEditor editor(machine.input_is_piped() ? KeySource::piped : KeySource::typed);
+    // Each key says whether it came from a pipe or a file, where it is not echoed.
+    LineEditor editor;
     std::string shown;
     for (;;) {
         const auto key = machine.wait_key();
@@ -45,7 +46,7 @@ std::optional<std::string> read_console_line() {
         }
         shown.clear();
         const bool done = editor.take(*key, shown);
-        if (!shown.empty()) machine.echo_text(shown, text_colour(machine));
+        if (!shown.empty()) machine.echo_console_text(shown, text_colour(machine));
         if (done) return editor.release();
     }
 }

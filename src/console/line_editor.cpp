@@ -8,12 +8,13 @@ namespace console {
 
 
 bool LineEditor::take(pc::Key key, std::string& echo) {
+    const bool piped = source_ == KeySource::piped || key.piped;
     if (key == pc::enter_key || key.code == '\n') {
         line_ += '\n';
-        if (source_ == KeySource::typed) echo += '\n';
+        if (!piped) echo += '\n';
         return true;
     }
-    if (source_ == KeySource::piped) {
+    if (piped) {
         // As much as a typed line holds; the rest up to the Enter is dropped, so a line
         // that never ends (< /dev/zero) holds no more than that.
         if (line_.size() < typed_limit) line_ += static_cast<char>(key.code);  // NUL arrives as an extended key

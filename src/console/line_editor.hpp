@@ -16,7 +16,8 @@ public:
     // DOS's line buffer holds 127 typed characters and the Enter; a piped line no more.
     static constexpr std::size_t typed_limit = 127;
 
-    explicit LineEditor(KeySource source) : source_(source) {}
+    // `piped`: every key is taken as from a pipe; else each key says where it came from.
+    explicit LineEditor(KeySource source = KeySource::typed) : source_(source) {}
 
     // Takes one key; appends what should be shown to `echo`. Returns true when the key
     // ended the line (Enter), which is then in the line as '\n'.

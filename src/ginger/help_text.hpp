@@ -6,15 +6,10 @@
 
 namespace ginger {
 
-inline constexpr std::string_view help_text = R"help(ginger plots the orbit of the gingerbread map from (-0.1, 0) until a key is
-pressed. It first shows the video-mode menu: c (CGA), e (EGA), h (Hercules) or v
-(VGA). In the VGA mode each point's colour follows the step count through fifteen
-colours.
-
-Keys: c, e, h or v at the menu; then any key ends the orbit.
-
-Example:
-  RETROPC_DISPLAY=headless RETROPC_KEYS='v<wait:100000>x' RETROPC_SNAPSHOT=ginger.png ginger
+inline constexpr std::string_view help_text = R"help(ginger plots the orbit of the gingerbread map until a key is pressed; its menu
+takes c (CGA), e (EGA), h (Hercules) or v (VGA). On VGA the colours cycle until
+step 16,777,216, as on the PC, then stay one colour: about 14 minutes at the 386
+pace, 4.7 hours at xt, 3.5 minutes at 486 and under a second at max.
 )help";
 
 }  // namespace ginger

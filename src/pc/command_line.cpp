@@ -16,37 +16,31 @@
 namespace pc {
 namespace {
 
-constexpr std::string_view settings_part = R"help(Settings, from the environment (values and key names in any case):
-  RETROPC_ADAPTER=NAME     the adapter fitted in the emulated PC (default vga):
-                           @ADAPTERS@
-  RETROPC_DISPLAY=NAME     window, terminal or headless; unset: a window where one
-                           opens, else the terminal, else headless
-  RETROPC_KEYS=SCRIPT      keys typed in place of the keyboard: characters as they
-                           stand, named keys such as <Enter>, <Esc>, <Up>, <F1>, << for
-                           a literal <, <wait:N> to hold the rest back for N key checks
-  RETROPC_SNAPSHOT=FILE.png  the last graphics screen, written when the program ends
-  RETROPC_RECORD=FILE.gif  the monitor, text screens included, recorded as it runs
-  RETROPC_SPEED=N          at most N pixel writes a second; max (default): no pace
-  RETROPC_SCALE=NAME       window scaling: sharp (default), integer or smooth
-  RETROPC_ASPECT=NAME      window shape: 4:3 (default) or square pixels
-  RETROPC_RENDERER=NAME    window drawing: auto (default: on the CPU where no GPU
-                           would draw), surface (the CPU) or accelerated (SDL's renderer)
-In the window, Print Screen writes the picture to retropc-NNNN.png, F12 starts and
-stops a recording into retropc-NNNN.gif, Pause stops the PC until a key and Alt+Enter
-toggles full screen. More in retropc(7).
-
-Exit status:
-  0        the program ended, or its window was closed
-  1        a run-time error report, the end of the input, or a file that could not
-           be written
-  2        a bad argument or setting, or a display that cannot start
-  128+N    ended by signal N (130: Ctrl+C)
+constexpr std::string_view settings_part = R"help(Settings, in the environment (more in @PROGRAM@(1) and retropc(7)):
+  RETROPC_DISPLAY   window, terminal or headless; unset: the first that opens
+  RETROPC_ADAPTER   the emulated PC's adapter, vga unless set to one of
+    @ADAPTERS@
+  RETROPC_SPEED     pixel writes a second: xt, at, 386, 486 (estimates of 1000,
+                    5000, 20000, 80000), max or a number; 386 where one watches
+  RETROPC_KEYS      keys typed ahead: 7<Enter>, <Esc>, <F1>, <wait:N>, << for <
+  RETROPC_SNAPSHOT  FILE.png: the last graphics screen, written at the end
+  RETROPC_RECORD    FILE.gif: the monitor recorded as it runs
+  RETROPC_HOLD      auto, yes or no: the last screen stays up after an end
+  RETROPC_SCALE     the window's scaling: sharp, integer or smooth
+  RETROPC_ASPECT    the window's shape: 4:3 or square
+  RETROPC_RENDERER  the window's drawing: auto, surface (the CPU) or accelerated
+The viewer's keys: Print Screen, F12 (record), Pause, Ctrl+F11 and Ctrl+F12 (the
+pace down and up), Alt+Enter (full screen).
+Exit status: 0 ended or closed; 1 a run-time error, the end of the input or a
+file not written; 2 a bad argument or setting; 128+N ended by signal N.
 )help";
 
-std::string with_adapters(std::string_view text) {
-    constexpr std::string_view marker = "@ADAPTERS@";
+std::string with_adapters(std::string_view text, std::string_view program) {
+    constexpr std::string_view adapters = "@ADAPTERS@";
+    constexpr std::string_view name = "@PROGRAM@";
     std::string out(text);
-    out.replace(out.find(marker), marker.size(), adapter_name_list());
+    out.replace(out.find(adapters), adapters.size(), adapter_name_list());
+    out.replace(out.find(name), name.size(), program);
     return out;
 }
 
@@ -96,7 +90,7 @@ CommandLine read_command_line(std::string_view program, std::span<const char* co
 std::string help_text(std::string_view program, std::string_view program_part) {
     const std::string name(program);
     return "Usage: " + name + " [--help | --version]\n\n" + std::string(program_part) + "\n" +
-           with_adapters(settings_part);
+           with_adapters(settings_part, program);
 }
 
 std::string version_text(std::string_view program) {

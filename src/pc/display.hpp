@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -23,6 +24,7 @@ struct DisplayEvents {
     int print_screens = 0;  // Print Screen presses: each writes a snapshot
     int recording_toggles = 0;  // F12 presses: each starts or stops a recording
     bool paused = false;    // Pause was pressed and no key since: the PC stands still
+    int pace_steps = 0;     // Ctrl+F12 presses less Ctrl+F11 presses: the pace one step faster each
 };
 
 class Display {
@@ -42,16 +44,31 @@ public:
     // for `notice_time`; false when the display has no place for it, and the machine then
     // writes it on standard error.
     virtual bool show_notice(const std::string& /*text*/) { return false; }
+    // Says what state the PC is in (paused, ended) where the viewer looks, in place of the
+    // mode's name, until it is called again; "" goes back to the mode's name. False when the
+    // display has no place for it.
+    virtual bool show_status(const std::string& /*text*/) { return false; }
+    // How a person closes the last screen held up after the program's end ("a key closes
+    // it"), or nothing when this display holds no such screen (`graphics`: a graphics mode).
+    [[nodiscard]] virtual std::optional<std::string> hold_words(bool /*graphics*/) const { return std::nullopt; }
+    // The pace changed while the program runs ("386", "max", a number), for a display that
+    // shows it beyond the notice (the page's speed box).
+    virtual void pace_changed(const std::string& /*name*/) {}
     // The keys people typed so far, as a key script that types them again at the same
     // points of the run (KeySources::people_keys_script), for a display that can offer a
     // link to the run; called whenever it grows.
     virtual void keep_typed_keys(const std::string& /*script*/) {}
-    // Platform events (closing, Print Screen, F12, Pause); never waits. Throws DisplayError
-    // when the display is gone for good.
+    // Platform events (closing, Print Screen, F12, Pause, the pace keys); never waits.
+    // Throws DisplayError when the display is gone for good.
     virtual DisplayEvents poll() = 0;
     // Sleeps until the display has an event, one of `input_fds` is readable, or the
     // deadline passes.
     virtual void wait_for_event(std::span<const int> input_fds, Clock::time_point deadline) = 0;
+    // The same wait, made to keep the pace rather than for input: a display that says
+    // when the program waits for a key (the page) does not say it for this one.
+    virtual void wait_to_keep_pace(std::span<const int> input_fds, Clock::time_point deadline) {
+        wait_for_event(input_fds, deadline);
+    }
     // Hands the screen back; called once on every way the program ends.
     virtual void restore() noexcept = 0;
 };

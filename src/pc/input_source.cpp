@@ -37,7 +37,10 @@ ssize_t read_available(int fd, std::array<char, read_chunk>& buffer) {
 
 PollResult result_of(const TerminalInput& input) {
     if (input.interrupt) return PollResult::interrupt;
-    return input.recording_toggles % 2 != 0 ? PollResult::toggle_recording : PollResult::keys_as_available;
+    if (input.recording_toggles % 2 != 0) return PollResult::toggle_recording;
+    if (input.pace_steps < 0) return PollResult::pace_slower;
+    if (input.pace_steps > 0) return PollResult::pace_faster;
+    return PollResult::keys_as_available;
 }
 
 class ScriptSource final : public InputSource {
@@ -103,7 +106,9 @@ private:
         const bool after_cr = last_was_cr_;
         last_was_cr_ = byte == '\r';
         if (byte == '\n' && after_cr) return;  // CR LF is one Enter
-        keys.push(byte == '\r' || byte == '\n' ? enter_key : byte_key(byte));
+        Key key = byte == '\r' || byte == '\n' ? enter_key : byte_key(byte);
+        key.piped = true;
+        keys.push(key);
     }
 
     int fd_;

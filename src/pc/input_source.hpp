@@ -13,9 +13,9 @@
 
 namespace pc {
 
-// Besides the keys: Ctrl+C typed at a terminal (interrupt), or F12, the viewer's key that
-// starts and stops a recording (toggle_recording).
-enum class PollResult { keys_as_available, interrupt, toggle_recording };
+// Besides the keys: Ctrl+C typed at a terminal (interrupt), or the viewer's keys: F12, which
+// starts and stops a recording (toggle_recording), Ctrl+F11 and Ctrl+F12 (the pace).
+enum class PollResult { keys_as_available, interrupt, toggle_recording, pace_slower, pace_faster };
 
 class InputSource {
 public:

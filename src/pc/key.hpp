@@ -8,9 +8,12 @@ namespace pc {
 struct Key {
     std::uint8_t code = 0;  // the character; 0 for an extended key
     std::uint8_t scan = 0;  // the scan code of an extended key
+    // Read from a pipe or a file, not typed by a person or a script: never echoed, as DOS
+    // did not echo redirected input. Not part of what the key is.
+    bool piped = false;
 
     [[nodiscard]] bool extended() const { return code == 0; }
-    friend bool operator==(const Key&, const Key&) = default;
+    friend bool operator==(const Key& a, const Key& b) { return a.code == b.code && a.scan == b.scan; }
 };
 
 namespace scan {

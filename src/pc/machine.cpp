@@ -49,15 +49,9 @@ Machine::Machine(std::string program_name, Settings settings, ProcessStreams str
       sources_(std::move(typed_ahead), with_display_keyboard(std::move(people), *display_)),
       monitor_(settings_.adapter) {
     sources_.start(keys_);
-    if (settings_.pixels_per_second) {
-        draw_period_ = std::clamp<std::int64_t>(static_cast<std::int64_t>(*settings_.pixels_per_second / 100), 1,
-                                                calls_between_clock_checks);
-    } else {
-        draw_period_ = calls_between_clock_checks;
-    }
-    draw_countdown_ = draw_period_;
     pace_start_ = Clock::now();
     started_ = pace_start_;
+    set_pace(settings_.pixels_per_second.value_or(0));
     next_refresh_ = pace_start_ + refresh_interval;
     reset_check_countdown();
     recording_size_ = largest_picture_for(settings_.adapter);
@@ -91,13 +85,10 @@ void Machine::leave_graphics_mode() {
     monitor_.set_text_mode();
 }
 
-void Machine::end_in_text_mode(int status) {
-    if (monitor_.in_graphics_mode()) {
-        leave_graphics_mode();
-        leaving_ = true;
-    }
-    exit(status);
-}
+// The graphics screen stays the monitor's to the end: the snapshot and the recording
+// keep it, and a screen held after the end shows it; the display is handed back from it
+// without first showing the text screen it would close a moment later.
+void Machine::end_in_text_mode(int status) { exit(status); }
 
 // The display learns of the mode and is shown its first picture at once.
 void Machine::show_mode() {
@@ -125,8 +116,7 @@ void Machine::clear_graphics(std::uint8_t colour) {
 void Machine::mirror_text(std::string_view bytes, bool on_a_terminal_only) {
     if (monitor_.in_graphics_mode() || bytes.empty()) return;
     if (on_a_terminal_only && !streams_.stdout_is_terminal) return;
-    write_stdout(bytes);
-    flush_stdout();
+    write_stdout_now(bytes);
 }
 
 void Machine::set_text_window(int top, int bottom) { monitor_.teletype().set_window(top, bottom); }
@@ -135,16 +125,21 @@ void Machine::set_text_wrap(Wrap wrap) { monitor_.teletype().set_wrap(wrap); }
 void Machine::write_text(std::string_view text, std::uint8_t attribute) {
     monitor_.teletype().write(text, attribute);
     text_changed();
+    if (!text.empty()) ++text_output_;
     mirror_text(text, false);
 }
 
 void Machine::write_standard_output(std::string_view text, std::uint8_t attribute) {
     monitor_.teletype().write(text, attribute);
     text_changed();
-    if (streams_.stdout_is_terminal) {
-        mirror_text(text, false);
-    } else {
+    if (!text.empty()) ++text_output_;
+    if (!streams_.stdout_is_terminal) {
         write_stdout(text);  // buffered, as a redirected stream is
+        if (!text.empty()) stdout_mid_line_ = text.back() != '\n';
+    } else if (unseen_graphics_text()) {
+        write_stdout_now(text);
+    } else {
+        mirror_text(text, false);
     }
 }
 
@@ -152,6 +147,21 @@ void Machine::echo_text(std::string_view text, std::uint8_t attribute) {
     monitor_.teletype().write(text, attribute);
     text_changed();
     mirror_text(text, true);
+}
+
+void Machine::echo_console_text(std::string_view text, std::uint8_t attribute) {
+    echo_text(text, attribute);
+    if (streams_.stdout_is_terminal && !streams_.terminal_echoes && unseen_graphics_text()) write_stdout_now(text);
+}
+
+// Text on a graphics screen that no display shows (headless).
+bool Machine::unseen_graphics_text() const { return monitor_.in_graphics_mode() && !display_->seen(); }
+
+void Machine::write_stdout_now(std::string_view text) {
+    if (text.empty()) return;
+    write_stdout(text);
+    flush_stdout();
+    stdout_mid_line_ = text.back() != '\n';
 }
 
 void Machine::line_break(std::uint8_t attribute) {
@@ -195,32 +205,60 @@ std::uint64_t Machine::pixel_writes() const {
 void Machine::on_draw_countdown() {
     counted_writes_ += static_cast<std::uint64_t>(draw_period_);
     draw_countdown_ = draw_period_;
-    if (settings_.pixels_per_second) pace();
+    if (pace_ != 0) keep_pace();
     const auto now = Clock::now();
     service(now);
     offer_if_due(now);
 }
 
-// At most N writes a second: sleep until the clock has caught up with the writes made.
-// The sleep ends early for a signal, and a recording's frame due meanwhile is taken on time.
-void Machine::pace() {
-    const auto rate = *settings_.pixels_per_second;
-    const auto writes = pixel_writes() - pace_start_writes_;
-    const auto due = pace_start_ + std::chrono::duration_cast<Clock::duration>(
-                                       std::chrono::duration<double>(static_cast<double>(writes) / double(rate)));
-    const auto now = Clock::now();
-    if (due > now) {
-        present_if_changed();
-        const int signal_fd = ending_signal_fd();
-        for (auto at = now; at < due && ending_signal() == 0; at = Clock::now()) {
-            wait_readable({signal_fd}, std::min(due, wake_time(due)));
-            offer_if_due(Clock::now());
+// At most N writes a second: sleep until the clock has caught up with the writes made,
+// in the display's wait, so that what arrives meanwhile is taken at once: a signal, a
+// recording's frame, the viewer's keys, and a key, which ends the sleep so that the
+// program sees it as soon as it would unpaced.
+void Machine::keep_pace() {
+    const std::size_t keys_before = keys_.size();
+    for (;;) {
+        if (pace_ == 0 || keys_.size() > keys_before) return;
+        const auto writes = pixel_writes() - pace_start_writes_;
+        const auto due = pace_start_ + std::chrono::duration_cast<Clock::duration>(
+                                           std::chrono::duration<double>(static_cast<double>(writes) / double(pace_)));
+        const auto now = Clock::now();
+        if (due <= now) {
+            if (now - due > std::chrono::milliseconds(250)) {
+                // Far behind (the program waited for a key): start counting afresh.
+                pace_start_ = now;
+                pace_start_writes_ = pixel_writes();
+            }
+            return;
         }
-    } else if (now - due > std::chrono::milliseconds(250)) {
-        // Far behind (the program waited for a key): start counting afresh.
-        pace_start_ = now;
-        pace_start_writes_ = pixel_writes();
+        present_if_changed();
+        display_->wait_to_keep_pace(wait_fds(), wake_time(std::min(due, now + refresh_interval)));
+        offer_if_due(Clock::now());
+        next_refresh_ = Clock::now() + refresh_interval;
+        poll_sources();
     }
+}
+
+// The pace from now on; the writes made so far are not held against it.
+void Machine::set_pace(std::uint64_t writes_per_second) {
+    pace_ = writes_per_second;
+    counted_writes_ += static_cast<std::uint64_t>(draw_period_ - draw_countdown_);
+    draw_period_ = pace_ != 0 ? std::clamp<std::int64_t>(static_cast<std::int64_t>(pace_ / 100), 1,
+                                                          calls_between_clock_checks)
+                              : calls_between_clock_checks;
+    draw_countdown_ = draw_period_;
+    pace_start_ = Clock::now();
+    pace_start_writes_ = pixel_writes();
+}
+
+// Ctrl+F11 and Ctrl+F12: the viewer's, like F12; said where the viewer looks.
+void Machine::step_pace(int steps) {
+    const std::uint64_t stepped = stepped_pace(pace_, steps);
+    set_pace(stepped);
+    const std::string name = pace_name(stepped);
+    display_->pace_changed(name);
+    notify(stepped == 0 ? "pace max: no pace" : "pace " + name + ": " + std::to_string(stepped) + " pixel writes a second",
+           Notice::done);
 }
 
 void Machine::service(Clock::time_point now) {
@@ -315,7 +353,7 @@ void Machine::toggle_key_recording() {
 void Machine::finish_recordings(Clock::time_point end, std::string& recording_error,
                                 std::string& key_recording_error) {
     if (!recording_ && !key_recording_) return;
-    const bool text_unseen = !monitor_.in_graphics_mode() && last_shown_ && (leaving_ || text_back_since_);
+    const bool text_unseen = !monitor_.in_graphics_mode() && last_shown_ && text_back_since_;
     const Framebuffer& picture = text_unseen ? *last_shown_ : monitor_.picture();
     const Palette& palette = text_unseen ? last_shown_palette_ : monitor_.palette();
     const auto finish_one = [&](std::unique_ptr<ScreenRecording>& recording, std::string& error) {
@@ -336,7 +374,8 @@ void Machine::finish_recordings(Clock::time_point end, std::string& recording_er
 void Machine::handle_viewer_keys(const DisplayEvents& events) {
     for (int i = 0; i < events.print_screens; ++i) write_print_screen();
     for (int i = 0; i < events.recording_toggles; ++i) toggle_key_recording();
-    if (events.quit) exit(0);
+    if (events.pace_steps != 0) step_pace(events.pace_steps);
+    if (events.quit) end_at_once(0);
 }
 
 // The Pause key: the PC stands still, the picture and the recordings' clocks with it,
@@ -349,6 +388,7 @@ void Machine::stand_paused() {
     for (ScreenRecording* recording : {recording_.get(), key_recording_.get()}) {
         if (recording != nullptr) recording->pause(since);
     }
+    (void)display_->show_status(monitor_.mode().label + " - paused: any key goes on");
     for (;;) {
         display_->wait_for_event(wait_fds(), Clock::now() + refresh_interval);
         end_if_signalled();
@@ -357,6 +397,7 @@ void Machine::stand_paused() {
         handle_viewer_keys(events);
         if (!events.paused) break;
     }
+    (void)display_->show_status("");
     const auto now = Clock::now();
     paused_since_.reset();
     for (ScreenRecording* recording : {recording_.get(), key_recording_.get()}) {
@@ -380,7 +421,7 @@ void Machine::end_if_signalled() {
     const int signal_number = ending_signal();
     if (signal_number == 0) return;
     ending_signal_taken();
-    exit(128 + signal_number);
+    end_at_once(128 + signal_number);
 }
 
 std::vector<int> Machine::wait_fds() const {
@@ -470,8 +511,10 @@ void Machine::take_keys_from_sources() {
     const auto typed_before = sources_.people_keys_script().size();
     const PollResult result = sources_.poll(keys_, unsettled_empty_checks());
     if (sources_.people_keys_script().size() != typed_before) display_->keep_typed_keys(sources_.people_keys_script());
-    if (result == PollResult::interrupt) exit(130);
+    if (result == PollResult::interrupt) end_at_once(130);
     if (result == PollResult::toggle_recording) toggle_key_recording();
+    if (result == PollResult::pace_slower) step_pace(-1);
+    if (result == PollResult::pace_faster) step_pace(1);
 }
 
 void Machine::handle(DisplayEvents events) {
@@ -509,6 +552,7 @@ std::optional<Key> Machine::wait_key() {
         display_->wait_for_event(wait_fds(), wake_time(Clock::now() + refresh_interval));
         offer_if_due(Clock::now());
     }
+    note_key_taken();
     const auto key = keys_.pop();
     // What is already there (the rest of a pipe, keys typed ahead) is for the next check.
     for (std::size_t before = keys_.size() + 1; keys_.size() != before && keys_.size() < read_ahead_limit;) {
@@ -525,8 +569,6 @@ void Machine::discard_keys() {
 }
 
 bool Machine::input_ended() const { return keys_.empty() && sources_.ended(); }
-
-bool Machine::input_is_piped() const { return !streams_.stdin_is_terminal && !settings_.key_script; }
 
 bool Machine::input_or_output_redirected() const {
     return !streams_.stdout_is_terminal || !streams_.stdin_is_terminal || settings_.key_script.has_value();
@@ -568,6 +610,13 @@ std::string Machine::standard_output_fault() {
 int Machine::finish(int status) noexcept {
     if (finished_) return status;
     finished_ = true;
+    // The display shows the screen as the program left it, not as the last refresh found
+    // it: the page's picture, and a held screen, end where the snapshot and the recording do.
+    try {
+        present_if_changed();
+    } catch (const std::exception&) {
+        // A display that fails now is handed back as it is.
+    }
     const auto end = Clock::now();
     std::string snapshot_error;
     if (settings_.snapshot_path && (monitor_.in_graphics_mode() || last_shown_)) {
@@ -584,8 +633,11 @@ int Machine::finish(int status) noexcept {
     std::string recording_error;
     std::string key_recording_error;
     finish_recordings(end, recording_error, key_recording_error);
+    const bool captures_failed = !snapshot_error.empty() || !recording_error.empty();
+    hold_last_screen(captures_failed && status == 0 ? 1 : status);
     display_->restore();
     restore_terminal();
+    end_terminal_line();
     // Output that never arrived fails the run, as a lost result should, but only after the
     // picture and the terminal were seen to.
     const std::string output_fault = standard_output_fault();
@@ -608,6 +660,53 @@ int Machine::finish(int status) noexcept {
     }
     std::fflush(stderr);
     return status;
+}
+
+// An end a person asked for (a close, Ctrl+C, a signal): nothing is held.
+void Machine::end_at_once(int status) {
+    ended_by_viewer_ = true;
+    exit(status);
+}
+
+// Ended right after taking a key, with nothing drawn or written since, is the key's doing.
+bool Machine::ended_by_itself() const {
+    return !(key_taken_ && writes_at_key_ == pixel_writes() && output_at_key_ == text_output_);
+}
+
+// The last screen stays up while a person watches, saying how the program ended, until a
+// key, a close or a signal. The run's captures are written already: the hold adds nothing
+// to them.
+void Machine::hold_last_screen(int status) {
+    if (ended_by_viewer_ || settings_.hold == Hold::never || ending_signal() != 0) return;
+    if (settings_.hold == Hold::when_ended_by_itself && !ended_by_itself()) return;
+    const auto words = display_->hold_words(monitor_.in_graphics_mode());
+    if (!words) return;
+    try {
+        screen_changed_ = true;
+        present_if_changed();
+        const std::string how = status == 0 ? "ended" : "error, status " + std::to_string(status);
+        (void)display_->show_status(how + ": " + *words);
+        std::fflush(stdout);
+        keys_.clear();
+        for (;;) {
+            if (ending_signal() != 0) return;
+            if (sources_.poll(keys_) == PollResult::interrupt || !keys_.empty()) return;
+            if (display_->poll().quit || sources_.ended()) return;
+            display_->wait_for_event(wait_fds(), Clock::now() + refresh_interval);
+        }
+    } catch (const std::exception&) {
+        // A display that fails now is handed back as it is.
+    }
+}
+
+// A terminal's shell prompt starts on a line of its own, after "Press any key to halt:".
+void Machine::end_terminal_line() {
+    if (!streams_.stdout_is_terminal) return;
+    const bool mid_line = monitor_.in_graphics_mode() ? stdout_mid_line_ : monitor_.text().cursor().column != 0;
+    if (mid_line) {
+        write_stdout("\n");
+        flush_stdout();
+    }
 }
 
 void Machine::exit(int status) {

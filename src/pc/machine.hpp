@@ -27,6 +27,7 @@ namespace pc {
 struct ProcessStreams {
     bool stdin_is_terminal = false;
     bool stdout_is_terminal = false;
+    bool terminal_echoes = false;  // the terminal shows what is typed itself (no raw mode)
 };
 
 class Machine {
@@ -87,6 +88,9 @@ public:
     void write_standard_output(std::string_view text, std::uint8_t attribute);
     // Typed input shown as it is typed: on a terminal, never on a redirected output.
     void echo_text(std::string_view text, std::uint8_t attribute);
+    // The console's echo: as echo_text, and with nothing shown (headless) on a graphics
+    // screen, on a terminal's standard output too, the only place a person sees it.
+    void echo_console_text(std::string_view text, std::uint8_t attribute);
     void line_break(std::uint8_t attribute);
     void place_cursor(TextPlace place);
     void cursor_back(int cells);
@@ -98,7 +102,10 @@ public:
     // ---- keyboard
     // Non-waiting check: with keys queued, a load and a compare.
     [[nodiscard]] bool key_waiting() {
-        if (!keys_.empty()) return true;
+        if (!keys_.empty()) {
+            note_key_taken();  // a program that ends on seeing a key ends by the key
+            return true;
+        }
         if (--check_countdown_ > 0) return false;
         return on_check_countdown();
     }
@@ -116,9 +123,12 @@ public:
     // No key will ever come again.
     [[nodiscard]] bool input_ended() const;
 
+    // ---- pace
+    // At most this many pixel writes a second; 0: no pace.
+    [[nodiscard]] std::uint64_t pace() const { return pace_; }
+    void set_pace(std::uint64_t writes_per_second);
+
     // ---- process streams
-    // Keys come from a pipe or a file, not typed by a person or a script standing in for one.
-    [[nodiscard]] bool input_is_piped() const;
     // Keys come from a pipe, a file or a script, or standard output is not a terminal.
     [[nodiscard]] bool input_or_output_redirected() const;
     void write_stderr(std::string_view text);
@@ -170,7 +180,19 @@ private:
     }
     [[nodiscard]] bool idle(Clock::time_point now);
     void rest_until_next_refresh();
-    void pace();
+    void keep_pace();
+    void step_pace(int steps);
+    void note_key_taken() {
+        key_taken_ = true;
+        writes_at_key_ = pixel_writes();
+        output_at_key_ = text_output_;
+    }
+    [[nodiscard]] bool ended_by_itself() const;
+    void hold_last_screen(int status);
+    [[noreturn]] void end_at_once(int status);
+    [[nodiscard]] bool unseen_graphics_text() const;
+    void write_stdout_now(std::string_view text);
+    void end_terminal_line();
     [[nodiscard]] std::uint64_t pixel_writes() const;
     void write_print_screen();
     // ---- standard output: the reason of its first failed write, which the stream forgets
@@ -189,7 +211,6 @@ private:
     Monitor monitor_;
     std::optional<Framebuffer> last_shown_;  // the screen as it was when text mode came back
     Palette last_shown_palette_;
-    bool leaving_ = false;                   // back to text mode on the way out: never shown
 
     // RETROPC_RECORD's recording, for the whole run, and the one F12 starts and stops.
     PictureSize recording_size_;
@@ -214,7 +235,16 @@ private:
     Clock::time_point started_{};
     Clock::time_point pace_start_{};
     std::uint64_t pace_start_writes_ = 0;
+    std::uint64_t pace_ = 0;  // pixel writes a second; 0: none
+    // What a key taken last was followed by: an end right after a key (nothing drawn or
+    // written since) was the key's doing, and closes at once.
+    std::uint64_t writes_at_key_ = 0;
+    std::uint64_t text_output_ = 0;  // text the program wrote, by calls
+    std::uint64_t output_at_key_ = 0;
+    bool key_taken_ = false;
     bool finished_ = false;
+    bool ended_by_viewer_ = false;   // a close, Ctrl+C or a signal: never held
+    bool stdout_mid_line_ = false;   // the last byte written to standard output was not a line end
     int standard_output_error_ = 0;
 };
 

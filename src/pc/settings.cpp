@@ -13,7 +13,14 @@
 namespace pc {
 namespace {
 
+constexpr std::string_view speed_forms =
+    "(valid: xt, at, 386, 486, max, or a whole number of pixel writes a second from 1)";
+
+// A preset by name, or a whole number from 1; 0 stands for max.
 std::uint64_t parse_speed(const std::string& text) {
+    for (const auto& preset : pace_presets) {
+        if (equal_ignoring_case(text, preset.name)) return preset.writes_per_second;
+    }
     std::uint64_t value = 0;
     bool digits = !text.empty();
     for (char c : text) {
@@ -24,11 +31,16 @@ std::uint64_t parse_speed(const std::string& text) {
         value = value * 10 + static_cast<std::uint64_t>(c - '0');
     }
     if (!digits || value == 0) {
-        throw SettingsError("RETROPC_SPEED: \"" + text +
-                            "\" is not a pixel rate (a whole number of pixel writes a second, at least 1, or max)");
+        throw SettingsError("RETROPC_SPEED: \"" + printable(text) + "\" is not a pixel rate " + std::string(speed_forms));
     }
     return value;
 }
+
+constexpr std::array<SettingOption<Hold>, 3> holds{{
+    {"auto", Hold::when_ended_by_itself},
+    {"yes", Hold::always},
+    {"no", Hold::never},
+}};
 
 // A device or a FIFO that exists is written in place, whatever its name (/dev/stdout).
 bool names_device_or_fifo(const std::string& path) {
@@ -84,10 +96,39 @@ Settings read_settings(const Environment& environment) {
         if (!recordings_built()) throw SettingsError("RETROPC_RECORD: this build has no recordings (no GIF writer)");
         settings.recording_path = parse_picture_path("RETROPC_RECORD", *text, ".gif");
     }
-    if (auto text = setting_value(environment, "RETROPC_SPEED"); text && !equal_ignoring_case(*text, "max")) {
-        settings.pixels_per_second = parse_speed(*text);
+    if (auto text = setting_value(environment, "RETROPC_SPEED")) {
+        settings.speed_given = true;
+        if (const auto rate = parse_speed(*text); rate != 0) settings.pixels_per_second = rate;
+    }
+    if (auto text = setting_value(environment, "RETROPC_HOLD")) {
+        settings.hold = parse_choice<Hold>("RETROPC_HOLD", *text, holds);
     }
     return settings;
+}
+
+std::uint64_t stepped_pace(std::uint64_t pace, int steps) {
+    // Ordered slowest first, with no pace (0) the fastest of all.
+    const auto rank = [](std::uint64_t rate) { return rate == 0 ? UINT64_MAX : rate; };
+    for (; steps > 0; --steps) {
+        const auto faster = std::find_if(pace_presets.begin(), pace_presets.end(),
+                                         [&](const PacePreset& p) { return rank(p.writes_per_second) > rank(pace); });
+        if (faster == pace_presets.end()) break;
+        pace = faster->writes_per_second;
+    }
+    for (; steps < 0; ++steps) {
+        const auto slower = std::find_if(pace_presets.rbegin(), pace_presets.rend(),
+                                         [&](const PacePreset& p) { return rank(p.writes_per_second) < rank(pace); });
+        if (slower == pace_presets.rend()) break;
+        pace = slower->writes_per_second;
+    }
+    return pace;
+}
+
+std::string pace_name(std::uint64_t pace) {
+    for (const auto& preset : pace_presets) {
+        if (preset.writes_per_second == pace) return std::string(preset.name);
+    }
+    return std::to_string(pace);
 }
 
 Environment process_environment() {

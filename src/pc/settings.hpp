@@ -2,6 +2,7 @@
 // A malformed value is a SettingsError naming the variable and the valid forms.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -18,13 +19,18 @@
 
 namespace pc {
 
+// RETROPC_HOLD: whether the last screen stays up after the program's end.
+enum class Hold { when_ended_by_itself, always, never };
+
 struct Settings {
     Adapter adapter = Adapter::vga;
     std::optional<std::string> display;  // the backend RETROPC_DISPLAY names; unset: the default choice
     std::optional<std::vector<ScriptItem>> key_script;  // set: the only source of input
     std::optional<std::string> snapshot_path;   // ends in .png
     std::optional<std::string> recording_path;  // ends in .gif
-    std::optional<std::uint64_t> pixels_per_second;  // unset: unpaced
+    std::optional<std::uint64_t> pixels_per_second;  // RETROPC_SPEED's rate; unset: no pace, or not set
+    bool speed_given = false;  // RETROPC_SPEED was set; else the display's default pace
+    Hold hold = Hold::when_ended_by_itself;
 };
 
 class SettingsError : public std::runtime_error {
@@ -35,6 +41,21 @@ public:
 using Environment = std::function<std::optional<std::string>(const char* name)>;
 
 [[nodiscard]] Settings read_settings(const Environment& environment);
+
+// The paces a person steps through (Ctrl+F11, Ctrl+F12), slowest first; 0 is no pace.
+struct PacePreset {
+    std::string_view name;
+    std::uint64_t writes_per_second;
+};
+inline constexpr std::array<PacePreset, 5> pace_presets{{
+    {"xt", 1000}, {"at", 5000}, {"386", 20000}, {"486", 80000}, {"max", 0}}};
+// Where a person watches, and where nobody does.
+inline constexpr std::uint64_t watched_pace = 20000;
+// The next preset slower (steps < 0) or faster than `pace`, one step at a time; a pace
+// between presets steps to the neighbouring one.
+[[nodiscard]] std::uint64_t stepped_pace(std::uint64_t pace, int steps);
+// "386", "max" or the number, for the title and the page's box.
+[[nodiscard]] std::string pace_name(std::uint64_t pace);
 [[nodiscard]] Settings read_settings_from_process();
 [[nodiscard]] Environment process_environment();
 

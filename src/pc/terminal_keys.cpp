@@ -138,6 +138,7 @@ struct Sequence {
     std::optional<Key> key;
     bool starts_paste = false;
     bool toggles_recording = false;
+    int pace_step = 0;  // Ctrl+F11 (-1) or Ctrl+F12 (+1): the viewer's pace keys
 };
 
 Sequence complete(std::size_t length, std::optional<Key> key = std::nullopt) {
@@ -148,9 +149,14 @@ Sequence incomplete() { return Sequence{Match::incomplete, 0, std::nullopt, fals
 Sequence not_a_sequence() { return Sequence{Match::not_a_sequence, 0, std::nullopt, false, false}; }
 Sequence starts_paste(std::size_t length) { return Sequence{Match::complete, length, std::nullopt, true, false}; }
 Sequence toggles_recording(std::size_t length) { return Sequence{Match::complete, length, std::nullopt, false, true}; }
+Sequence steps_pace(std::size_t length, int step) {
+    return Sequence{Match::complete, length, std::nullopt, false, false, step};
+}
 
 // F12 is CSI 24 ~ on xterm, VTE, the Linux console and rxvt (24 $ and 24 ^ with Shift or
-// Ctrl there): the viewer's recording key, in any of its forms.
+// Ctrl there): the viewer's recording key, in its forms without Ctrl. With Ctrl, F11 (23)
+// and F12 step the pace down and up.
+constexpr int f11_number = 23;
 constexpr int f12_number = 24;
 
 bool is_final(unsigned char c) { return c >= 0x40 && c <= 0x7E; }
@@ -186,6 +192,9 @@ Sequence match_csi(std::string_view s) {
     for (const auto& [number_final, implied] : number_finals) {
         if (final_byte != number_final) continue;
         if (final_byte == '~' && parameters.values[0] == 200) return starts_paste(j + 1);
+        const bool ctrl_held = ((implied | modifier_bits(parameters.values[1])) & ctrl) != 0;
+        if (ctrl_held && parameters.values[0] == f11_number) return steps_pace(j + 1, -1);
+        if (ctrl_held && parameters.values[0] == f12_number) return steps_pace(j + 1, 1);
         if (parameters.values[0] == f12_number) return toggles_recording(j + 1);
         return complete(j + 1, numbered_key(parameters, implied));
     }
@@ -312,6 +321,7 @@ void TerminalKeyParser::parse(TerminalInput& out, bool at_pause) {
         }
         if (sequence.key) out.keys.push_back(*sequence.key);
         if (sequence.toggles_recording) ++out.recording_toggles;
+        out.pace_steps += sequence.pace_step;
         if (sequence.starts_paste) {
             in_paste_ = true;
             paste_after_cr_ = false;

@@ -19,6 +19,7 @@ struct TerminalInput {
     bool interrupt = false;  // Ctrl+C was typed
     bool suspend = false;    // Ctrl+Z was typed: the job stops, as it would in cooked mode
     int recording_toggles = 0;  // F12 was typed: the viewer's key, never a PC key
+    int pace_steps = 0;         // Ctrl+F12 less Ctrl+F11 typed: the viewer's pace keys
 };
 
 class TerminalKeyParser {

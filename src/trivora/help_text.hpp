@@ -6,22 +6,10 @@
 
 namespace trivora {
 
-inline constexpr std::string_view help_text = R"help(trivora animates a slowly turning triangle for 10,000 pictures. It asks how many
-points each picture gets (a whole number from 1 to 16777216), then which adapter to
-draw on: c (CGA), e (EGA), h (Hercules) or v (VGA). Each picture plots the corners,
-then moves a point halfway toward a random corner again and again, coloured by that
-corner on EGA and VGA.
-
-Keys: the number and Enter, then c, e, h or v. Any key ends the animation; so does
-its last picture.
-
-Watching it: unpaced, 10,000 pictures of 2000 points flash past in about a third
-of a second. Give each picture more points (200000), or set a pace: at RETROPC_SPEED=20000 a picture
-of 2000 points takes a tenth of a second, about ten pictures a second.
-  RETROPC_SPEED=20000 trivora          then type 2000, Enter and v
-
-Example:
-  RETROPC_DISPLAY=headless RETROPC_KEYS='2000<Enter>v' RETROPC_SNAPSHOT=trivora.png trivora
+inline constexpr std::string_view help_text = R"help(trivora turns a triangle of points for 10,000 pictures: type the points for each
+picture (2000) and Enter, then c, e, h or v for the adapter; any key ends it. At
+the 386 pace 2000 points make about ten pictures a second (the whole run some 17
+minutes), 5 points the whole run in 3.5 seconds; at max, a third of a second.
 )help";
 
 }  // namespace trivora

@@ -18,6 +18,7 @@ const canvas = document.getElementById('monitor');
 const statusLine = document.getElementById('status');
 const saveButton = document.getElementById('save');
 const fullScreenButton = document.getElementById('full-screen');
+const aboutLine = document.getElementById('about');
 const saveGifButton = document.getElementById('save-gif');
 const copyLinkButton = document.getElementById('copy-link');
 const touchKeys = document.getElementById('touch-keys');
@@ -87,7 +88,53 @@ function setState(state, text) {
 }
 
 function describeRun(current) {
-  return current.mode ? `${current.program} - ${current.mode}` : current.program;
+  const shown = current.state || current.mode;
+  return shown ? `${current.program} - ${shown}` : current.program;
+}
+
+// ---------------------------------------------------------------- for a newcomer
+
+// What each program does and the keys it takes, under the form.
+const programAbout = {
+  binomap: 'binomap draws the binomial triangle reduced by a modulus. Type a number (7), then Enter; ' +
+           'any key ends it. At 386 the picture takes about 15 seconds.',
+  trivora: 'trivora turns a triangle of points for 10,000 pictures. Type the points per picture (2000), ' +
+           'Enter, then c, e, h or v for the adapter; any key ends it. At 386 it turns about ten times a second.',
+  ginger: 'ginger plots the gingerbread man orbit. Press c, e, h or v for the adapter; any key ends it. ' +
+          'At 386 its colours cycle for about 14 minutes, until the 16,777,216th step.',
+};
+const paceKeys = ' Ctrl+F11 and Ctrl+F12 step the speed down and up while it runs.';
+
+function showAbout() {
+  aboutLine.textContent = (programAbout[form.elements.program.value] ?? '') + paceKeys;
+}
+
+// A notice of the platform's (the pace stepped) stands in the status line for a while;
+// a state (paused) until it changes.
+function sayForAWhile(current, text) {
+  if (current.ended) return;
+  setState(statusLine.dataset.state, `${describeRun(current)} - ${text}`);
+  clearTimeout(current.noticeTimer);
+  current.noticeTimer = setTimeout(() => {
+    if (!current.ended && run === current) setState(statusLine.dataset.state, describeRun(current));
+  }, 2000);
+}
+
+function sayState(current, text) {
+  if (current.ended) return;
+  current.state = text;
+  setState(statusLine.dataset.state, describeRun(current));
+}
+
+// Ctrl+F11 and Ctrl+F12: the speed box follows the pace the program runs at.
+function followPace(name) {
+  form.elements.speed.value = name;
+}
+
+// Save PNG is offered once there is a picture to save.
+function pictureShown(current) {
+  current.draws += 1;
+  if (run === current) saveButton.disabled = false;
 }
 
 // ---------------------------------------------------------------- loading
@@ -166,7 +213,10 @@ async function start(settings) {
       onWaiting: (waiting) => {
         if (!current.ended) setState(waiting ? 'waiting' : 'running', describeRun(current));
       },
-      onDraw: () => { current.draws += 1; },
+      onDraw: () => pictureShown(current),
+      onNotice: (text) => sayForAWhile(current, text),
+      onStatus: (text) => sayState(current, text),
+      onPace: followPace,
       onExit: (status) => ended(current, status),
       onAbort: (what) => failed(current, `${current.program} stopped: ${what}`),
     });
@@ -174,7 +224,6 @@ async function start(settings) {
     failed(current, error.message);
     return;
   }
-  saveButton.disabled = false;
   canvas.focus();
   current.startedAt = performance.now();
   try {
@@ -195,12 +244,15 @@ function ended(current, status) {
   keepRecording(current);
   showEmbedStart();
   const said = current.errors.length > 0 ? `\n${current.errors.join('\n')}` : '';
-  setState('ended', `${current.program} ended (status ${status}). Start runs it again.${said}`);
+  const how = status === 0 ? '' : ', an error';
+  const kept = current.draws > 0 ? ' Its last screen stays.' : '';
+  setState('ended', `${current.program} ended (status ${status})${how}.${kept} Start runs it again.${said}`);
   current.finish();
 }
 
 function failed(current, message) {
   current.ended = true;
+  if (current.draws === 0) saveButton.disabled = true;
   showEmbedStart();
   setState('failed', message);
   console.error(message);
@@ -359,6 +411,7 @@ form.addEventListener('submit', (event) => {
   start(settings);
 });
 saveButton.addEventListener('click', savePicture);
+form.elements.program.addEventListener('change', showAbout);
 saveGifButton.addEventListener('click', saveRecording);
 copyLinkButton.addEventListener('click', copyLink);
 fullScreenButton.addEventListener('click', toggleFullScreen);
@@ -370,6 +423,7 @@ document.addEventListener('click', (event) => {
 });
 
 fit();
+showAbout();
 {
   const { settings, unknown } = addressSettings();
   if (unknown.length > 0) {
@@ -377,6 +431,7 @@ fit();
                        `(known: program, ${Object.keys(settingVariables).join(', ')}).`);
   } else {
     showInForm(settings);
+    showAbout();
     const embedded = settings.embed === '1';
     setUpTouchKeys(embedded);
     if (embedded) {

@@ -147,13 +147,17 @@ TEST_F(Binomap, NoRecognisedAdapterIsReported) {
 
 TEST_F(Binomap, MalformedSettingsAreOneLineAndStatusTwo) {
     for (const auto& [name, value] : std::map<std::string, std::string>{
-             {"RETROPC_ADAPTER", "vga2"}, {"RETROPC_KEYS", "5<Bogus>"}, {"RETROPC_DISPLAY", "paper"}}) {
+             {"RETROPC_ADAPTER", "vga2"}, {"RETROPC_KEYS", "5<Bogus>"}, {"RETROPC_DISPLAY", "paper"},
+             // Checked headless too, though only a window or a watched display uses them.
+             {"RETROPC_SPEED", "fast"}, {"RETROPC_SCALE", "big"}, {"RETROPC_HOLD", "maybe"}}) {
         const Outcome outcome = run("5\n", {{name, value}});
         EXPECT_EQ(outcome.exit_status, 2) << name;
         EXPECT_EQ(outcome.standard_output, "") << name;
         ASSERT_FALSE(outcome.standard_error.empty()) << name;
         EXPECT_EQ(outcome.standard_error.find('\n'), outcome.standard_error.size() - 1) << name << ": " << outcome.standard_error;
     }
+    EXPECT_NE(run("5\n", {{"RETROPC_SPEED", "fast"}}).standard_error.find("xt, at, 386, 486, max"), std::string::npos)
+        << "the valid paces are named";
 }
 
 // Input no user would type: it must end in a picture, neither a crash nor a hang.

@@ -62,6 +62,8 @@ TEST(BrowserKeys, MapAsThePcHasThem) {
         {"F10", alt, extended(0x71)},
         {"F11", none, ignored},
         {"F12", none, ignored},
+        {"F11", ctrl, {BrowserKeyAction::pace_slower, {}}},  // the platform's, never the PC's
+        {"F12", ctrl, {BrowserKeyAction::pace_faster, {}}},
         {"Shift", shift, ignored},
         {"Dead", none, ignored},
         {"c", ctrl, character(3)},

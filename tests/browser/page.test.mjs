@@ -121,3 +121,79 @@ test('an address naming no setting is reported and starts nothing', async () => 
     await page.close();
   }
 });
+// Lit pixels of the canvas in a box, counted on the RGBA picture.
+function litIn(shown, left, top, width, height) {
+  let lit = 0;
+  for (let y = top; y < top + height; y += 1) {
+    for (let x = left; x < left + width; x += 1) {
+      const at = (y * shown.width + x) * 4;
+      if (shown.rgba[at] + shown.rgba[at + 1] + shown.rgba[at + 2] > 0) lit += 1;
+    }
+  }
+  return lit;
+}
+
+test("digits typed on the page stand under binomap's prompt", async () => {
+  const { page, problems } = await openPage(browser.context, server, query({ program: 'binomap' }));
+  await waitForState(page, "binomap's prompt", waitingInGraphics('640x480, 16 colours'));
+  // 8x16 cells: the prompt on the first row, the echo of what is typed on the second.
+  const before = await canvasPixels(page);
+  assert.ok(litIn(before, 0, 0, 112, 16) > 100, 'the prompt stands on the first row');
+  assert.equal(litIn(before, 0, 16, 640, 16), 0, 'nothing on the second row yet');
+  await page.keyboard.type('17');
+  await waitForState(page, 'the echo drawn', (s) => s.draws > 0);
+  let shown;
+  for (let tries = 0; tries < 600; tries += 1) {
+    shown = await canvasPixels(page);
+    if (litIn(shown, 8, 16, 8, 16) > 10) break;
+    await page.waitForTimeout(50);
+  }
+  assert.ok(litIn(shown, 0, 16, 8, 16) > 10, 'the first digit is shown');
+  assert.ok(litIn(shown, 8, 16, 8, 16) > 10, 'the second digit is shown');
+  assert.equal(litIn(shown, 16, 16, 624, 16), 0, 'two cells, no more');
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test('a run that ends keeps its last picture on the canvas and says how it ended', async () => {
+  const cases = [
+    // Ended by itself after its last picture.
+    { program: 'trivora', keys: '5<Enter>v' },
+    // Ended by a key after its picture, through a return to an empty text screen.
+    { program: 'binomap', keys: '7<Enter><wait:20000>x' },
+  ];
+  for (const c of cases) {
+    const expected = await nativeSnapshot(c.program, { RETROPC_KEYS: c.keys });
+    const { page, problems } = await openPage(browser.context, server, query({ ...c, speed: 'max' }));
+    const ended = await waitForState(page, `${c.program}'s end`, (s) => s.state === 'ended');
+    assert.match(ended.text, new RegExp(`${c.program} ended \\(status 0\\)\\. Its last screen stays\\.`));
+    const shown = await canvasPixels(page);
+    assert.deepEqual([shown.width, shown.height], [expected.width, expected.height], c.program);
+    assert.equal(differingPixels(shown.rgba, indexedToRgba(expected)), 0, c.program);
+    assert.equal(await page.isDisabled('#save'), false, 'a picture to save');
+    assert.deepEqual(problems, []);
+    await page.close();
+  }
+});
+
+test('Ctrl+F12 and Ctrl+F11 step the pace, the speed box following; a failed start offers no PNG', async () => {
+  const { page, problems } = await openPage(browser.context, server, query({ program: 'ginger', keys: 'v' }));
+  await waitForState(page, 'the orbit', (s) => s.mode === '640x480, 16 colours');
+  assert.equal(await page.inputValue('input[name=speed]'), '386', 'the default pace');
+  await page.keyboard.press('Control+F12');
+  await waitForState(page, 'the pace said', (s) => s.text.includes('pace 486'));
+  assert.equal(await page.inputValue('input[name=speed]'), '486');
+  await page.keyboard.press('Control+F11');
+  await page.keyboard.press('Control+F11');
+  await waitForState(page, 'the pace said', (s) => s.text.includes('pace at'));
+  assert.equal(await page.inputValue('input[name=speed]'), 'at');
+  assert.equal((await pageState(page)).state, 'running', 'the pace keys never reach ginger');
+  await page.close();
+
+  const failed = await openPage(browser.context, server, query({ program: 'ginger', speed: 'fast' }));
+  const end = await waitForState(failed.page, 'the bad speed refused', (s) => s.state === 'ended');
+  assert.match(end.text, /RETROPC_SPEED/);
+  assert.equal(await failed.page.isDisabled('#save'), true, 'nothing to save');
+  assert.deepEqual(problems, []);
+  await failed.page.close();
+});

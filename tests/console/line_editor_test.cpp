@@ -83,5 +83,14 @@ TEST(LineEditor, PipedBytesAreTakenAsTheyAreWithoutEcho) {
     EXPECT_EQ(piped.echo, "");
 }
 
+// A pipe that ends mid-line and a person who types the rest: only the person's keys echo.
+TEST(LineEditor, EachKeyEchoesAsItsSourceWants) {
+    pc::Key from_pipe = pc::char_key('1');
+    from_pipe.piped = true;
+    const Typed typed = feed(KeySource::typed, {from_pipe, pc::char_key('2'), pc::enter_key});
+    EXPECT_EQ(typed.line, "12\n");
+    EXPECT_EQ(typed.echo, "2\n");
+}
+
 }  // namespace
 }  // namespace console

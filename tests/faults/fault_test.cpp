@@ -256,6 +256,24 @@ TEST(InputFault, AScriptIsReadWhenStandardInputIsNotOpen) {
     EXPECT_TRUE(contains(ended.standard_output, "Select Video mode"));
 }
 
+// ------------------------------------------------------------ headless at a terminal
+
+// Nothing shows the graphics screen, so what binomap's console writes there, and echoes
+// of what is typed, go to the terminal: a person sees the prompt and the digits. The
+// shell's prompt then starts on a line of its own.
+TEST(HeadlessAtATerminal, BinomapPromptsAndEchoesTheDigits) {
+    faults::PtyProgram program(binomap());
+    ASSERT_TRUE(program.wait_until([&] { return contains(program.seen(), "Enter modulous"); })) << program.seen();
+    program.type("17");
+    ASSERT_TRUE(program.wait_until([&] { return contains(program.seen(), "Enter modulous\r\n17"); })) << program.seen();
+    program.type("\r");
+    ASSERT_TRUE(program.wait_until([&] { return program.typed_all_read() && program.asleep(); }));
+    program.type("x");
+    const auto ended = program.wait();
+    EXPECT_EQ(ended.exit_status, 0);
+    EXPECT_TRUE(contains(program.seen(), "17\r\n")) << program.seen();
+}
+
 // ------------------------------------------------------------ signals on a terminal
 
 // When the signal comes, told by what the program shows and where it sleeps, never by a

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "case_name.hpp"
+#include "pc/printable.hpp"
 
 namespace pc {
 namespace {
@@ -121,10 +122,31 @@ TEST(TerminalKeyParser, CtrlCIsAnInterruptNotAKey) {
 
 TEST(TerminalKeyParser, F12InEachOfItsFormsIsTheRecordingKeyNotAPcKey) {
     TerminalKeyParser parser;
-    const TerminalInput input = parser.feed("\x1b[24~a\x1b[24;5~\x1b[24$\x1b[23~", t0);
+    // With Shift too; with Ctrl it is the pace key (below).
+    const TerminalInput input = parser.feed("\x1b[24~a\x1b[24;2~\x1b[24$\x1b[23~", t0);
     EXPECT_EQ(input.recording_toggles, 3);
     EXPECT_EQ(describe(input.keys), describe({ch('a')}));
     EXPECT_EQ(parser.feed("\x1b[200~\x1b[24~\x1b[201~", t0).recording_toggles, 0);  // pasted: text
+}
+
+// Ctrl+F11 and Ctrl+F12, in xterm's form and rxvt's, step the pace; neither is a PC key
+// nor a recording toggle.
+TEST(TerminalKeyParser, CtrlF11AndCtrlF12StepThePace) {
+    struct Case {
+        const char* bytes;
+        int steps;
+    };
+    const Case cases[] = {
+        {"\x1b[24;5~", 1}, {"\x1b[23;5~", -1}, {"\x1b[24^", 1}, {"\x1b[23^", -1},
+        {"\x1b[24;5~\x1b[24;5~\x1b[23;5~", 1}, {"\x1b[23;6~", -1},  // Ctrl+Shift is Ctrl too
+    };
+    for (const auto& c : cases) {
+        TerminalKeyParser parser;
+        const TerminalInput input = parser.feed(c.bytes, t0);
+        EXPECT_EQ(input.pace_steps, c.steps) << printable(c.bytes);
+        EXPECT_EQ(input.recording_toggles, 0) << printable(c.bytes);
+        EXPECT_TRUE(input.keys.empty()) << printable(c.bytes);
+    }
 }
 
 TEST(TerminalKeyParser, CtrlZAsksToStopAndIsNotAKey) {

@@ -81,6 +81,23 @@ TEST(TerminalText, ARowMovesLeftToFitAndIsCutOnlyWhereTheGridIsNarrower) {
         << "a row that would land past the bottom is left out";
 }
 
+// At a wide terminal a text row covers more cells than it has characters, and two rows of
+// them: those cells are blank, not blocks of the glyphs' pixels; cells beside stay blocks.
+TEST(TerminalText, NoBlockStandsBesideOrUnderTheText) {
+    TextScreen text(80, 30);
+    put(text, {0, 0}, "Enter modulous");
+    put(text, {1, 0}, "123");
+    CellGrid grid = blank_grid(200, 60);
+    overlay_text(grid, text, vga_text, standard_palette());
+    const std::string shown = glyphs(grid);
+    const auto row = [&](int y) { return shown.substr(std::size_t(y) * 201, 40); };
+    EXPECT_EQ(row(0), "Enter modulous" + std::string(21, ' ') + "#####");
+    EXPECT_EQ(row(1), std::string(35, ' ') + "#####");
+    EXPECT_EQ(row(2), "123" + std::string(5, ' ') + std::string(32, '#'));
+    EXPECT_EQ(row(3), std::string(8, ' ') + std::string(32, '#'));
+    EXPECT_EQ(row(4), std::string(40, '#'));
+}
+
 TEST(TerminalText, CharactersKeepTheirColoursAndShowAsTheirUnicode) {
     TextScreen text(80, 25);
     text.set({0, 0}, {0xC9, text_attribute(14, 1)});  // a double box corner, yellow on blue

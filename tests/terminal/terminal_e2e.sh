@@ -241,6 +241,67 @@ back_to_full_size() {
 }
 run_case "binomap at 80x24: the prompt and the typed digits as text" "RETROPC_DISPLAY=terminal ./binomap" 0 prompt_readable back_to_full_size
 
+# At any terminal size text on a graphics screen stands clear: no block in the cells its
+# glyphs' pixels fall on, beside it or under it. On VGA's 640x480 with 8x16 cells a text
+# starting at the found place covers len x 8 of 640 pixel columns and 16 of 480 pixel
+# rows, in the 4:3 area the picture fills (cells twice as tall as wide): elsewhere the
+# picture's own blocks may stand.
+block_chars='[▘▝▀▖▌▞▛▗▚▐▜▄▙▟█]'
+# $1 the text, $2 the size's name for a failure, $3 and $4 the terminal's columns and rows.
+clear_around() {
+    local text row area_columns box_columns box_rows
+    text=$(screen_text)
+    row=$(grep -n -F -- "$1" <<<"$text" | head -n 1 | cut -d: -f1)
+    [[ -n $row ]] || { fail "$2: no \"$1\" on the screen"; return 1; }
+    area_columns=$(( $3 < $4 * 8 / 3 ? $3 : $4 * 8 / 3 ))
+    box_columns=$(( (${#1} * 8 * area_columns + 639) / 640 ))
+    box_rows=$(( ($4 + 29) / 30 ))
+    local box
+    box=$(sed -n "${row},$((row + box_rows - 1))p" <<<"$text" | cells_at "$1" "$box_columns")
+    grep -q "$block_chars" <<<"$box" && fail "$2: blocks beside or under \"$1\": $(tr '\n' '/' <<<"$box")"
+    return 0
+}
+# Of each line read, the $2 cells from where $1 starts on the first line (counted in
+# characters, not bytes: the blocks are several bytes each).
+cells_at() {
+    LC_ALL=C.UTF-8 bash -c '
+        IFS= read -r first; before=${first%%"$1"*}; at=${#before}
+        printf "%s\n" "${first:at:$2}"
+        while IFS= read -r line; do printf "%s\n" "${line:at:$2}"; done' cells_at "$1" "$2"
+}
+at_size() {
+    t resize-window -t e2e -x "$1" -y "$2"
+    wait_for "terminal_size_is \"$2 $1\""
+}
+binomap_text_clear() {
+    wait_for in_alternate || return 1
+    wait_for "screen_text | grep -q 'Enter modulous'" || return 1
+    t send-keys -t e2e 1 2 3
+    wait_for "screen_text | grep -q '123'" || { fail "$1x$2: the digits never showed"; return 1; }
+    clear_around "Enter modulous" "binomap at $1x$2" "$1" "$2"
+    clear_around "123" "binomap at $1x$2" "$1" "$2"
+    t send-keys -t e2e Enter
+    wait_for blocks_shown
+}
+trivora_hint_clear() {
+    wait_for "screen_text | grep -q 'On a fast computer try 2000'" || return 1
+    t send-keys -t e2e 2000 Enter
+    wait_for "screen_text | grep -qx 'V - VGA'" || return 1
+    t send-keys -t e2e v
+    wait_for in_alternate && wait_for "screen_text | grep -q 'Press any key to end.'" || return 1
+    settled_screen "$work/hint"
+    clear_around "Press any key to end." "trivora at $1x$2" "$1" "$2"
+}
+for size in "80 24" "120 40" "200 60"; do
+    read -r columns rows <<<"$size"
+    at_size "$columns" "$rows"  # before the case: it compares stty -a, the size included
+    run_case "binomap at ${columns}x${rows}: the prompt and the digits stand clear of blocks" \
+        "RETROPC_DISPLAY=terminal ./binomap" 0 "binomap_text_clear $columns $rows" 't send-keys -t e2e x'
+    run_case "trivora at ${columns}x${rows}: its hint stands clear of blocks" \
+        "RETROPC_DISPLAY=terminal ./trivora" 0 "trivora_hint_clear $columns $rows" 't send-keys -t e2e x'
+done
+t resize-window -t e2e -x 100 -y 30
+
 if ((failures > 0)); then
     echo "$failures failure(s)"
     exit 1

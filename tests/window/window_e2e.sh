@@ -10,12 +10,7 @@ text_picture=${3:-}
 # shellcheck source=x_session.sh
 . "$(dirname "$0")/x_session.sh"
 
-for tool in Xvfb xdotool import compare convert; do
-    command -v "$tool" >/dev/null || skip "$tool is not installed"
-done
-for program in binomap ginger trivora; do
-    [ -x "$bin_dir/$program" ] || skip "$program is not built"
-done
+need_tools_and_programs "$bin_dir"
 [ -x "$close_window" ] || skip "the close_window helper is not built"
 [ -x "$text_picture" ] || skip "the text_picture helper is not built"
 

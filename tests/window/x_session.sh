@@ -8,6 +8,16 @@ source "$(dirname "${BASH_SOURCE[0]}")/../support/skip.sh"
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
+# Skips unless the X tools for pictures and the three programs in $1 are there.
+need_tools_and_programs() {
+    for tool in Xvfb xdotool import compare convert; do
+        command -v "$tool" >/dev/null || skip "$tool is not installed"
+    done
+    for program in binomap ginger trivora; do
+        [ -x "$1/$program" ] || skip "$program is not built"
+    done
+}
+
 work=$(mktemp -d)
 pids=()
 cleanup() {

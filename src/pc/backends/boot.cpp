@@ -60,6 +60,12 @@ std::vector<std::unique_ptr<InputSource>> people_sources(const Settings& setting
     return people;
 }
 
+// Where a person watches, a pace they can follow; where nobody does, none.
+std::optional<std::uint64_t> default_pace(const Display& display) {
+    if (!display.seen()) return std::nullopt;
+    return watched_pace;
+}
+
 std::string this_program_name() {
     return program_invocation_short_name != nullptr ? program_invocation_short_name : "retropc";
 }
@@ -75,9 +81,15 @@ Machine& machine() {
         install_ending_signal_handlers();
         try {
             Settings settings = read_settings_from_process();
-            const ProcessStreams streams{::isatty(STDIN_FILENO) == 1, ::isatty(STDOUT_FILENO) == 1};
+            check_backend_settings(process_environment());
+            ProcessStreams streams{::isatty(STDIN_FILENO) == 1, ::isatty(STDOUT_FILENO) == 1};
+#if defined(__EMSCRIPTEN__)
+            // Node gives a program no raw mode: its terminal goes on echoing what is typed.
+            streams.terminal_echoes = streams.stdin_is_terminal;
+#endif
             auto display = make_display(DisplayContext{name, &settings, process_environment(), streams.stdin_is_terminal,
                                                        streams.stdout_is_terminal});
+            if (!settings.speed_given) settings.pixels_per_second = default_pace(*display);
             auto typed_ahead = typed_ahead_source(settings, streams);
             auto people = people_sources(settings, streams, *display);
             auto* booted =

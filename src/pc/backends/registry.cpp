@@ -65,6 +65,12 @@ std::unique_ptr<Display> default_display(const DisplayContext& context) {
 
 }  // namespace
 
+void check_backend_settings([[maybe_unused]] const Environment& environment) {
+#if defined(RETROPC_HAVE_WINDOW)
+    (void)read_window_settings(environment);
+#endif
+}
+
 std::unique_ptr<Display> make_display(const DisplayContext& context) {
 #if defined(RETROPC_HAVE_WINDOW)
     // A typo in a window setting is an error wherever the program shows itself.

@@ -22,4 +22,8 @@ struct DisplayContext {
 // backend cannot start.
 [[nodiscard]] std::unique_ptr<Display> make_display(const DisplayContext& context);
 
+// The settings of every backend that was built, checked whatever the display, so that a
+// typo is an error even where the setting would not be used; throws SettingsError.
+void check_backend_settings(const Environment& environment);
+
 }  // namespace pc

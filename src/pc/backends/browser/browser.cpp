@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "pc/backends/browser/browser_keys.hpp"
@@ -33,6 +35,9 @@ int retropc_browser_stop_asked();
 void retropc_browser_keep_png(const std::uint8_t* bytes, std::size_t size);
 void retropc_browser_toggle_full_screen();
 void retropc_browser_stop();
+void retropc_browser_notice(const char* text);
+void retropc_browser_status(const char* text);
+void retropc_browser_pace(const char* name);
 void retropc_browser_keep_typed_keys(const char* script);
 }
 
@@ -63,6 +68,7 @@ public:
     }
 
     void present(const Monitor& monitor) override {
+        keep_last_screen(monitor);
         shown_ = monitor.picture();
         shown_palette_ = monitor.palette();
         rgba_.resize(shown_.pixels().size());
@@ -78,8 +84,22 @@ public:
 
     DisplayEvents poll() override {
         retropc_browser_yield(yield_gap_ms);
-        return {.quit = retropc_browser_stop_asked() != 0, .print_screens = 0, .paused = paused_};
+        DisplayEvents events{.quit = retropc_browser_stop_asked() != 0, .print_screens = 0, .paused = paused_};
+        events.pace_steps = pace_steps_;
+        pace_steps_ = 0;
+        return events;
     }
+
+    // The page's status line says it for a while, and its speed box follows the pace.
+    bool show_notice(const std::string& text) override {
+        retropc_browser_notice(text.c_str());
+        return true;
+    }
+    bool show_status(const std::string& text) override {
+        retropc_browser_status(text.c_str());
+        return true;
+    }
+    void pace_changed(const std::string& name) override { retropc_browser_pace(name.c_str()); }
 
     void wait_for_event(std::span<const int> /*input_fds*/, Clock::time_point deadline) override {
         // The page has no descriptors to wait on: its keys come through the canvas.
@@ -89,10 +109,17 @@ public:
         retropc_browser_wait(std::max(left, 0.0));
     }
 
+    void wait_to_keep_pace(std::span<const int> /*input_fds*/, Clock::time_point deadline) override {
+        if (!typed_.empty()) return;
+        const auto left = std::chrono::duration<double, std::milli>(deadline - Clock::now()).count();
+        retropc_browser_wait(std::max(left, 0.0));
+    }
+
     void restore() noexcept override {
         if (restored_) return;
         restored_ = true;
         emscripten_html5_remove_all_event_listeners();
+        show_last_screen();
         keep_picture();
         shown_display = nullptr;
         retropc_browser_stop();
@@ -116,6 +143,28 @@ public:
     }
 
 private:
+    // The last screen with something on it: a graphics screen, or a text screen that holds
+    // text. A return to an empty text screen at the end (binomap's closegraph) leaves the
+    // picture before it on the canvas.
+    void keep_last_screen(const Monitor& monitor) {
+        if (!monitor.in_graphics_mode() && !monitor.text().blank()) {
+            last_screen_.reset();
+            return;
+        }
+        if (!monitor.in_graphics_mode()) return;
+        last_screen_ = monitor.picture();
+        last_palette_ = monitor.palette();
+    }
+
+    void show_last_screen() {
+        if (!last_screen_) return;
+        shown_ = *last_screen_;
+        shown_palette_ = last_palette_;
+        rgba_.resize(shown_.pixels().size());
+        to_rgba(shown_, rgba_lookup(shown_palette_), rgba_);
+        retropc_browser_draw(rgba_.data(), shown_.width(), shown_.height());
+    }
+
     static EM_BOOL on_key_down(int /*event_type*/, const EmscriptenKeyboardEvent* event, void* user_data) {
         auto* self = static_cast<BrowserDisplay*>(user_data);
         const BrowserModifiers modifiers{event->shiftKey != 0, event->ctrlKey != 0, event->altKey != 0,
@@ -136,6 +185,11 @@ private:
             case BrowserKeyAction::toggle_full_screen:
                 if (event->repeat == 0) retropc_browser_toggle_full_screen();
                 return EM_TRUE;
+            case BrowserKeyAction::pace_slower:
+            case BrowserKeyAction::pace_faster:
+                if (event->repeat == 0) self->pace_steps_ += key.action == BrowserKeyAction::pace_faster ? 1 : -1;
+                retropc_browser_key_typed();  // a wait ends, so that the pace changes at once
+                return EM_TRUE;
             case BrowserKeyAction::pause:
                 self->paused_ = true;
                 return EM_TRUE;
@@ -150,6 +204,9 @@ private:
     Framebuffer shown_;
     Palette shown_palette_;
     std::vector<std::uint32_t> rgba_;
+    std::optional<Framebuffer> last_screen_;  // unset: the text screen holds text
+    Palette last_palette_;
+    int pace_steps_ = 0;
     bool restored_ = false;
 };
 

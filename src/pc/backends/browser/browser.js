@@ -2,8 +2,9 @@
 // the program hands the page's thread back to the browser (a yield at the refresh, a wait
 // that a key ends early; the page's sleeps use the same), which Asyncify unwinds and later
 // rewinds. The page
-// learns of modes, waits and the picture through its own hooks on the module
-// (onMode, onWaiting, onDraw) and the module's picture(), typedKeys() and stop().
+// learns of modes, waits, the picture and what the platform says through its own hooks on
+// the module (onMode, onWaiting, onDraw, onNotice, onStatus, onPace) and the module's
+// picture(), typedKeys() and stop().
 
 mergeInto(LibraryManager.library, {
   $Monitor__deps: ['$Asyncify', '$callUserCallback', '$specialHTMLTargets'],
@@ -156,6 +157,18 @@ mergeInto(LibraryManager.library, {
       var target = Module['fullScreenElement'] || Monitor.canvas;
       if (target.requestFullscreen) target.requestFullscreen().catch(ignore);
     }
+  },
+
+  // What the platform says where the viewer looks: a notice for a while, a lasting state
+  // ("" when it is over), the pace after Ctrl+F11 or Ctrl+F12.
+  retropc_browser_notice: function(text) {
+    if (Module['onNotice']) Module['onNotice'](UTF8ToString(text));
+  },
+  retropc_browser_status: function(text) {
+    if (Module['onStatus']) Module['onStatus'](UTF8ToString(text));
+  },
+  retropc_browser_pace: function(name) {
+    if (Module['onPace']) Module['onPace'](UTF8ToString(name));
   },
 
   retropc_browser_stop__deps: ['$Monitor'],

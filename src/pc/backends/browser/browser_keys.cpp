@@ -85,6 +85,9 @@ BrowserKey map_browser_key(std::string_view key, BrowserModifiers modifiers) {
     if (modifiers.meta) return {};  // the system's and the browser's shortcuts
     if (key == "Pause") return {BrowserKeyAction::pause, {}};
     if (key == "Enter") return modifiers.alt ? BrowserKey{BrowserKeyAction::toggle_full_screen, {}} : pc_key(enter_key);
+    // F11 and F12 alone stay the browser's; with Ctrl they are the platform's pace keys.
+    if (modifiers.ctrl && key == "F11") return {BrowserKeyAction::pace_slower, {}};
+    if (modifiers.ctrl && key == "F12") return {BrowserKeyAction::pace_faster, {}};
     if (key == "Tab") return pc_key(modifiers.shift ? extended_key(scan::shift_tab) : tab_key);
     const auto* named = std::find_if(named_keys.begin(), named_keys.end(), [key](const NamedKey& n) { return n.name == key; });
     const std::optional<Key> extended = named != named_keys.end() ? std::optional<Key>(named->key) : function_key(key);

@@ -20,6 +20,8 @@ enum class BrowserKeyAction {
     ignored,             // a modifier, a key the PC lacks, or the browser's own (F11, Meta+...)
     key,                 // a PC key
     toggle_full_screen,  // Alt+Enter: the platform's own
+    pace_slower,         // Ctrl+F11: the next slower pace; never a PC key
+    pace_faster,         // Ctrl+F12: the next faster pace; never a PC key
     pause,               // Pause: the PC stands still until the next key
 };
 

@@ -3,7 +3,8 @@
 // blocks on the Linux console) in 24-bit or 256 colours; blocks always under tmux and
 // screen. Text written on the graphics screen stands over the blocks as real characters.
 // A 4:3 picture, only changed cells sent, at most 20 frames a second, redrawn whole after
-// a resize or a stop. What a viewer's key did (F12) stands on the last row for a while.
+// a resize or a stop. What a viewer's key did (F12) stands on the last row for a while,
+// and the PC's state (paused, ended) stands there until it changes.
 // Keys come from the core's terminal source, not from here.
 #include "pc/backends/terminal/terminal.hpp"
 
@@ -172,6 +173,24 @@ public:
         return true;
     }
 
+    // The state on the last row, like a notice but for as long as it lasts.
+    bool show_status(const std::string& text) override {
+        if (!in_graphics_) return false;
+        if (text.empty()) {
+            status_.reset();
+        } else {
+            status_ = printable(text).substr(0, static_cast<std::size_t>(std::max(size_.columns - 2, 1)));
+        }
+        redraw_all();
+        return true;
+    }
+
+    // A text screen is the terminal's own and stays after the end anyway.
+    [[nodiscard]] std::optional<std::string> hold_words(bool graphics) const override {
+        if (!graphics || !in_graphics_) return std::nullopt;
+        return "a key closes it";
+    }
+
     // Keys typed while the terminal was being asked: they were typed first.
     [[nodiscard]] std::unique_ptr<InputSource> keyboard() override { return make_typed_source(std::move(typed_)); }
 
@@ -222,6 +241,7 @@ public:
 private:
     void leave_graphics() {
         notice_.reset();
+        status_.reset();
         if (!in_graphics_) return;
         write_out(leave_bytes());
         set_restore_sequence("");
@@ -248,11 +268,13 @@ private:
         dirty_ = false;
         last_send_ = now;
         // The notice again over the rows just drawn.
-        write_out(notice_ ? render() + notice_bytes() : render());
+        write_out(notice_ || status_ ? render() + notice_bytes() : render());
     }
 
+    // The last row: the notice while it lasts, else the state.
     [[nodiscard]] std::string notice_bytes() const {
-        return "\x1b[" + std::to_string(size_.rows) + ";1H\x1b[0;7m " + *notice_ + " \x1b[0m";
+        const std::string& text = notice_ ? *notice_ : *status_;
+        return "\x1b[" + std::to_string(size_.rows) + ";1H\x1b[0;7m " + text + " \x1b[0m";
     }
 
     [[nodiscard]] std::string render() {
@@ -313,6 +335,7 @@ private:
     TextGeometry latest_geometry_;
     Clock::time_point last_send_{};
     std::optional<std::string> notice_;  // what a viewer's key did, until notice_until_
+    std::optional<std::string> status_;  // paused, ended: until it changes
     Clock::time_point notice_until_{};
     std::optional<CellGrid> sent_;  // the cells on the terminal now, for the block renderer
     CellArea sent_area_;

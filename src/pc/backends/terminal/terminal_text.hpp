@@ -23,6 +23,7 @@ struct TextGeometry {
 // character, at the terminal cell under that first character. A row that would land on
 // the row above it goes one lower; one that would run past the right edge moves left,
 // as far as the grid allows. Characters keep their foreground colour on their background.
+// Every cell the row's glyph pixels fall on shows a character or a blank, never a block.
 void overlay_text(CellGrid& grid, const TextScreen& text, const TextGeometry& geometry, const Palette& palette);
 
 }  // namespace pc

@@ -94,6 +94,7 @@ struct Mailbox {
     Frame frame;
     std::uint64_t opens_asked = 0;
     std::optional<std::string> notice;  // for the title, a while
+    std::optional<std::string> status;  // for the title in place of the mode, till the next
 
     // SDL thread -> program
     std::uint64_t opens_answered = 0;
@@ -101,6 +102,7 @@ struct Mailbox {
     std::vector<Key> keys;
     int print_screens = 0;
     int recording_toggles = 0;
+    int pace_steps = 0;
     bool paused = false;  // Pause pressed, and no key since
     bool quit = false;
     bool signalled = false;  // a byte is in the pipe the program waits on
@@ -118,6 +120,7 @@ struct Requests {
     std::optional<WindowRequest> open;
     bool frame = false;
     std::optional<std::string> notice;
+    std::optional<std::string> status;
 };
 
 // Platform input of one batch of SDL events, handed to the program together.
@@ -125,10 +128,12 @@ struct Input {
     std::vector<Key> keys;
     int print_screens = 0;
     int recording_toggles = 0;
+    int pace_steps = 0;
     bool pause_changed = false;
     bool quit = false;
     [[nodiscard]] bool empty() const {
-        return keys.empty() && print_screens == 0 && recording_toggles == 0 && !pause_changed && !quit;
+        return keys.empty() && print_screens == 0 && recording_toggles == 0 && pace_steps == 0 && !pause_changed &&
+               !quit;
     }
 };
 
@@ -188,6 +193,13 @@ public:
     void show_notice(std::string text, std::chrono::steady_clock::time_point until) {
         notice_ = std::move(text);
         notice_until_ = until;
+        if (window_) SDL_SetWindowTitle(window_.get(), shown_title().c_str());
+    }
+
+    // The title says `text` in place of the mode (the PC paused, the program ended); ""
+    // gives the mode back.
+    void show_status(std::string text) {
+        status_ = std::move(text);
         if (window_) SDL_SetWindowTitle(window_.get(), shown_title().c_str());
     }
 
@@ -318,7 +330,12 @@ private:
         return !gpu_would_draw(window_.get());
     }
 
-    [[nodiscard]] std::string shown_title() const { return notice_ ? title_ + " - " + *notice_ : title_; }
+    [[nodiscard]] std::string shown_title() const {
+        const std::string title = status_.empty() ? title_ : program_of_title() + " - " + status_;
+        return notice_ ? title + " - " + *notice_ : title;
+    }
+    // "ginger" of "ginger - 640x480, 16 colours".
+    [[nodiscard]] std::string program_of_title() const { return title_.substr(0, title_.find(" - ")); }
 
     static Extent desktop_size() {
         SDL_Rect bounds{};
@@ -360,6 +377,7 @@ private:
     std::string title_;
     std::optional<std::string> notice_;
     std::chrono::steady_clock::time_point notice_until_{};
+    std::string status_;
 };
 
 // Only drivers that put a window on a desktop, never SDL's offscreen driver (which it
@@ -450,15 +468,28 @@ public:
         return true;
     }
 
+    bool show_status(const std::string& text) override {
+        std::lock_guard lock(mailbox_.mutex);
+        mailbox_.status = text;
+        wake_locked();
+        return true;
+    }
+
+    [[nodiscard]] std::optional<std::string> hold_words(bool /*graphics*/) const override {
+        return "a key or closing the window closes it";
+    }
+
     DisplayEvents poll() override {
         if (x_connection.lost) throw DisplayError("window: the connection to the X server was lost");
         std::lock_guard lock(mailbox_.mutex);
         DisplayEvents events{.quit = mailbox_.quit,
                              .print_screens = mailbox_.print_screens,
                              .recording_toggles = mailbox_.recording_toggles,
-                             .paused = mailbox_.paused};
+                             .paused = mailbox_.paused,
+                             .pace_steps = mailbox_.pace_steps};
         mailbox_.print_screens = 0;
         mailbox_.recording_toggles = 0;
+        mailbox_.pace_steps = 0;
         drain_signal_locked();
         return events;
     }
@@ -568,6 +599,7 @@ private:
             if (requests.stop) { break; }
             if (requests.open) answer_open(screen.open(*requests.open));
             if (requests.notice) screen.show_notice(*requests.notice, Clock::now() + notice_time);
+            if (requests.status) screen.show_status(*requests.status);
             if (requests.frame && screen.is_open()) screen.show_frame(shown);
             if (!screen.is_open()) continue;
             handle_events(screen);
@@ -580,12 +612,14 @@ private:
     Requests take_requests(bool window_open, Frame& shown) {
         std::unique_lock lock(mailbox_.mutex);
         auto pending = [this] {
-            return mailbox_.stop || mailbox_.open || mailbox_.frame_ready || mailbox_.notice;
+            return mailbox_.stop || mailbox_.open || mailbox_.frame_ready || mailbox_.notice || mailbox_.status;
         };
         if (!window_open) mailbox_.wake_sdl.wait(lock, pending);
-        Requests requests{mailbox_.stop, std::move(mailbox_.open), mailbox_.frame_ready, std::move(mailbox_.notice)};
+        Requests requests{mailbox_.stop, std::move(mailbox_.open), mailbox_.frame_ready, std::move(mailbox_.notice),
+                          std::move(mailbox_.status)};
         mailbox_.open.reset();
         mailbox_.notice.reset();
+        mailbox_.status.reset();
         if (mailbox_.frame_ready) std::swap(shown, mailbox_.frame);
         mailbox_.frame_ready = false;
         return requests;
@@ -671,6 +705,10 @@ private:
             case KeyDownAction::toggle_recording:
                 if (key.repeat == 0) ++input.recording_toggles;
                 break;
+            case KeyDownAction::pace_slower:
+            case KeyDownAction::pace_faster:
+                if (key.repeat == 0) input.pace_steps += down.action == KeyDownAction::pace_faster ? 1 : -1;
+                break;
             case KeyDownAction::pause:
                 if (key.repeat == 0 && !paused_) {
                     paused_ = true;
@@ -701,6 +739,7 @@ private:
         if (!input.keys.empty()) mailbox_.keys_waiting.store(true, std::memory_order_relaxed);
         mailbox_.print_screens += input.print_screens;
         mailbox_.recording_toggles += input.recording_toggles;
+        mailbox_.pace_steps += input.pace_steps;
         if (input.pause_changed) mailbox_.paused = paused_;
         mailbox_.quit = mailbox_.quit || input.quit;
         if (!mailbox_.signalled) {

@@ -91,6 +91,8 @@ KeyDown map_key_down(SDL_Keycode key, std::uint16_t modifiers) {
 
     if (is_enter(key)) return alt ? KeyDown{KeyDownAction::toggle_full_screen, {}} : pc_key(enter_key);
     if (key == SDLK_PRINTSCREEN) return {KeyDownAction::print_screen, {}};
+    if (ctrl && key == SDLK_F11) return {KeyDownAction::pace_slower, {}};
+    if (ctrl && key == SDLK_F12) return {KeyDownAction::pace_faster, {}};
     if (key == SDLK_F12) return {KeyDownAction::toggle_recording, {}};
     if (key == SDLK_PAUSE) return {KeyDownAction::pause, {}};
     if (key == SDLK_ESCAPE) return pc_key(escape_key);

@@ -20,6 +20,8 @@ enum class KeyDownAction {
     print_screen,        // a snapshot; never reaches the keyboard queue
     toggle_recording,    // F12: a recording starts or stops; never a PC key
     pause,               // the PC stands still until the next key, which is not delivered
+    pace_slower,         // Ctrl+F11: the next slower pace; never a PC key
+    pace_faster,         // Ctrl+F12: the next faster pace; never a PC key
 };
 
 struct KeyDown {
