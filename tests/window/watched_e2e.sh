@@ -53,8 +53,14 @@ RETROPC_DISPLAY=headless RETROPC_KEYS='17<Enter>' RETROPC_SNAPSHOT=reference.png
 launch binomap
 if find_window "binomap - 640x480, 16 colours"; then
     # 8x16 cells: "Enter modulous" on the first row, the echo on the second.
-    import -window "$window" prompt.png
-    [ "$(lit_in prompt.png 112x16+0+0)" -gt 100 ] || fail "binomap: no prompt on the first row"
+    # The mode's title comes first, the prompt's picture a refresh later.
+    prompted=""
+    for _ in $(seq 300); do
+        import -window "$window" prompt.png 2>/dev/null
+        [ "$(lit_in prompt.png 112x16+0+0)" -gt 100 ] && prompted=yes && break
+        sleep 0.1
+    done
+    [ -n "$prompted" ] || fail "binomap: no prompt on the first row"
     [ "$(lit_in prompt.png 640x16+0+16)" = 0 ] || fail "binomap: the second row is lit before any key"
     xdotool type --delay 20 17
     echoed=""
