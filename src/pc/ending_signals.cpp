@@ -57,8 +57,10 @@ void on_broken_pipe(int signal_number) {
     if (pending_signal == 0) note(signal_number);
 }
 
+#ifndef __EMSCRIPTEN__
 // The program reached no check in time (a long computation, a blocked write).
 void on_watchdog(int) { end_by_signal(pending_signal != 0 ? pending_signal : SIGTERM); }
+#endif
 
 void on_crash(int signal_number) {
     remove_unfinished_files();
