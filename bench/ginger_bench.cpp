@@ -28,10 +28,17 @@ void ginger_loop(benchmark::State& state) {
     }();
     benchmark::DoNotOptimize(ready);
     for (auto _ : state) {
-        for (int i = 0; i < steps_per_iteration; ++i) {
-            ginger::plot_next_point();
-            if (!screen::text_equal(screen::read_key(), "")) state.SkipWithError("a key arrived");
+        // As the program's loop (ginger::plot_until_key), in runs of a set length.
+        ginger::Orbit orbit;
+        {
+            screen::PointDrawing points = screen::hold_points();
+            for (int i = 0; i < steps_per_iteration; ++i) {
+                ginger::plot_next_point(orbit, points);
+                if (!screen::text_equal(screen::read_key(), "")) state.SkipWithError("a key arrived");
+            }
+            points.give_back();
         }
+        orbit.leave();
     }
     state.SetItemsProcessed(state.iterations() * steps_per_iteration);
 }

@@ -23,6 +23,20 @@
 
 namespace bench_support {
 
+// ginger's loop for `steps` points; a key meanwhile ends the child with status 4.
+inline void plot_steps(long steps) {
+    ginger::Orbit orbit;
+    {
+        screen::PointDrawing points = screen::hold_points();
+        for (long i = 0; i < steps; ++i) {
+            ginger::plot_next_point(orbit, points);
+            if (!screen::text_equal(screen::read_key(), "")) ::_exit(4);
+        }
+        points.give_back();
+    }
+    orbit.leave();
+}
+
 // In the child: plots `steps` points and writes their time in nanoseconds to `report`;
 // with 0 steps, plots a million, writes 'r' and goes on until a key ends it.
 [[noreturn]] inline void run_ginger_child(long steps, int report) {
@@ -31,19 +45,14 @@ namespace bench_support {
     ginger::screen_mode = 12;
     ginger::start_orbit();
     if (steps == 0) {
-        for (long i = 0; i < 1'000'000; ++i) ginger::plot_next_point();  // warm, drawn, presented
+        plot_steps(1'000'000);  // warm, drawn, presented
         const char ready = 'r';
         if (::write(report, &ready, 1) != 1) ::_exit(3);
-        for (;;) {
-            ginger::plot_next_point();
-            if (!screen::text_equal(screen::read_key(), "")) screen::end_program();  // as ginger ends
-        }
+        ginger::plot_until_key();
+        screen::end_program();  // as ginger ends
     }
     const auto start = std::chrono::steady_clock::now();
-    for (long i = 0; i < steps; ++i) {
-        ginger::plot_next_point();
-        if (!screen::text_equal(screen::read_key(), "")) ::_exit(4);
-    }
+    plot_steps(steps);
     const long long nanoseconds =
         std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
     if (::write(report, &nanoseconds, sizeof nanoseconds) != sizeof nanoseconds) ::_exit(3);

@@ -15,19 +15,24 @@ void start_orbit() {
     orbit_y = 0;
 }
 
-void plot_next_point() {
-    step_count = static_cast<Single>(Extended{step_count} + 1);
-    gingerbread_step();
-    if (screen_mode == 12) set_color(step_colour());
-    plot_point(orbit_x, orbit_y);
+void plot_until_key() {
+    Orbit orbit;
+    {
+        // The steps hold the run-time's window and colour while they run; the key check
+        // touches neither.
+        PointDrawing points = hold_points();
+        do {
+            plot_next_point(orbit, points);
+        } while (text_equal(read_key(), ""));
+        points.give_back();
+    }
+    orbit.leave();
 }
 
 void run() {
     select_video_mode(screen_mode);
     start_orbit();
-    do {
-        plot_next_point();
-    } while (text_equal(read_key(), ""));
+    plot_until_key();
     end_program();
 }
 

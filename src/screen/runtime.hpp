@@ -133,18 +133,22 @@ private:
 };
 
 // A drawing loop's hold on the run-time's point state: taken when it starts, given back
-// when it ends. The copy is the loop's own, so the compiler keeps it in registers across
-// the pixel stores, which (being bytes) might otherwise write any of the run-time's state.
-// Its calls are the run-time's own. While it holds the state the loop draws through it
-// alone; another run-time call that reports an error meanwhile shows it in the colour the
-// loop started with.
+// with give_back() when it ends. The copy is the loop's own, so the compiler keeps it in
+// registers across the pixel stores, which (being bytes) might otherwise write any of the
+// run-time's state. Its calls are the run-time's own. While it holds the state the loop
+// draws through it alone; another run-time call that reports an error meanwhile shows it
+// in the colour the loop started with. No destructor gives it back: a cleanup would put
+// every call in the loop under an exception handler, which the WebAssembly build makes
+// a call through JavaScript at every step. A hold never given back trips the run-time's
+// assertion at its next point call in a Debug build.
 class PointDrawing {
 public:
     explicit PointDrawing(Runtime& runtime)
         : runtime_(runtime), machine_(runtime.machine()), points_(runtime.take_points()) {}
     PointDrawing(const PointDrawing&) = delete;
     PointDrawing& operator=(const PointDrawing&) = delete;
-    ~PointDrawing() { runtime_.give_back_points(points_); }
+    // The end of the loop: the run-time draws with the loop's state from here on.
+    void give_back() { runtime_.give_back_points(points_); }
 
     [[nodiscard]] float random_unit() { return points_.random_unit(); }
     void set_color(std::int16_t colour, Place where = Place::current()) {

@@ -40,6 +40,7 @@ void draw_frame(Single frame_phase) {
             steps.plot_point(static_cast<Single>(Extended{x} * aspect_scale),
                              static_cast<Single>(Extended{y} / aspect_scale));
         } while (count != points_per_picture);
+        steps.give_back();
     }
     point_x = x;
     point_y = y;

@@ -117,6 +117,7 @@ TEST(PointDrawing, DrawsAndGivesBackWhatTheRunTimesOwnCallsWould) {
     {
         PointDrawing drawing(held.runtime());
         draw(drawing);
+        drawing.give_back();
     }
     EXPECT_GT(lit_pixels(held.framebuffer()), 1000);
     EXPECT_EQ(held.framebuffer(), own.framebuffer());

@@ -57,8 +57,10 @@ void on_broken_pipe(int signal_number) {
     if (pending_signal == 0) note(signal_number);
 }
 
+#ifndef __EMSCRIPTEN__
 // The program reached no check in time (a long computation, a blocked write).
 void on_watchdog(int) { end_by_signal(pending_signal != 0 ? pending_signal : SIGTERM); }
+#endif
 
 // Ctrl+Z with the terminal in raw mode: the terminal handed back, then the stop itself.
 void on_stop(int) {
