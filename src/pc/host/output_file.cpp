@@ -26,8 +26,8 @@ constexpr std::size_t buffer_limit = std::size_t{64} * 1024;
 constexpr int symbolic_link_limit = 40;
 constexpr int numbered_limit = 10000;
 // A leftover nobody holds may still be one a run has only just made and not yet locked:
-// an empty one is left alone for this long.
-constexpr auto fresh_leftover = std::chrono::minutes(1);
+// an empty one is left alone for this long. (Unused where locks are not shared.)
+[[maybe_unused]] constexpr auto fresh_leftover = std::chrono::minutes(1);
 
 #ifdef O_PATH
 constexpr int folder_flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
@@ -173,7 +173,7 @@ std::string random_temporary_name() {
     return name;
 }
 
-bool is_temporary_name(const char* name) {
+[[maybe_unused]] bool is_temporary_name(const char* name) {
     return std::strncmp(name, temporary_prefix, sizeof temporary_prefix - 1) == 0 &&
            std::strlen(name) == temporary_length;
 }
