@@ -90,6 +90,6 @@ TEST_P(Adapter, InitgraphDetectsLoadsAndOpensTheMode) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryAdapter, Adapter, testing::ValuesIn(table),
-                         [](const testing::TestParamInfo<Expected>& info) { return info.param.adapter; });
+                         [](const testing::TestParamInfo<Expected>& param_info) { return param_info.param.adapter; });
 
 }  // namespace

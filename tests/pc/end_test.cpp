@@ -13,7 +13,7 @@ namespace pc {
 namespace {
 
 struct Failures {
-    std::string snapshot, recording, key_recording, output;
+    std::string snapshot{}, recording{}, key_recording{}, output{};
 };
 
 struct Ran {

@@ -43,10 +43,10 @@ private:
 
 struct MachineOptions {
     pc::Adapter adapter = pc::Adapter::vga;
-    std::string_view keys;
+    std::string_view keys{};
     // Output to a terminal and keys typed there: the script only stands in for the typist.
     bool at_a_terminal = false;
-    std::string snapshot_path;
+    std::string snapshot_path{};
     pc::Clock* clock = nullptr;  // the shared stepped clock when none is named
 };
 
