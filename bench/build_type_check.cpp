@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // trivora's whole run at 2000 points from two builds of the same source (Release, -O3,
 // and RelWithDebInfo, -O2), headless and started as a user starts it, in turn: fails when
 // either build's median takes more than 1.25 times the other's. A comparison of build

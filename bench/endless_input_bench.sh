@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Memory on endless input: binomap reading /dev/zero (a line that never ends) for SECONDS
 # (default 20), against a run that reads its modulus and ends, both headless. Peak resident
 # size from /usr/bin/time -v; the endless run is to stay within 2 MiB of the other.

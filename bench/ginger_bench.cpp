@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ginger's loop, headless, against a bare loop that does the same arithmetic and the same
 // byte store, run side by side; the ratio of their times is printed at the end.
 #include <benchmark/benchmark.h>

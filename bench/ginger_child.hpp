@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the display benchmarks run in a child process: ginger plotting in mode 12, timed
 // or until a key, and the parent's side of talking to it.
 #pragma once

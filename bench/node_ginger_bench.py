@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """ginger's steps a second under Node (build-wasm/bin) as a ratio to the native program
 (build/bin), target at least 0.25. Each build runs headless in mode 12 for a short and a
 long orbit; the difference of the two times is the steps' own, without start-up."""

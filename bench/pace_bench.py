@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """How closely RETROPC_SPEED holds its pace: ginger's steps a second (one pixel write
 each) on the built program, headless, at each preset, as a ratio to the preset's rate
 (target within 10%). Each run lasts three seconds of steps at the preset's rate; the

@@ -1,4 +1,5 @@
 #!/usr/bin/env node
+// SPDX-License-Identifier: MIT
 // The page in headless Chromium (Debian's, through tests/browser's Playwright): ginger's
 // steps a second as a ratio to the native program (target at least 0.25), the frame rate
 // while ginger plots at full speed (target at least 50 a second), and the size of the

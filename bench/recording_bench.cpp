@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What recording costs: the program's side (an offer of a 640x480 16-colour screen at 60
 // refreshes a second, a few points drawn between offers) against the encoder thread's
 // side (one frame composed, compared and compressed). Not a test; read the two together.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What recording costs a whole run of the built trivora, headless, end to end: each pair
 // of runs at 2000 points, one recording and one not, in turn, and the ratio of their
 // medians (target at most 1.05); then the size of a 30-second recording at

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal backend's cost: ginger's loop drawing on a pseudo-terminal against the same
 // loop headless, and the time from a key typed on the terminal to the process's end. The
 // machine boots once a process, so each run is a child of its own; the parent plays a fast

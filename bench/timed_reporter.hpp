@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A console reporter that also keeps each benchmark's time per iteration, so that a
 // benchmark can print the ratio its target is stated in, and the build type it was built
 // as. Runs that failed are not kept.

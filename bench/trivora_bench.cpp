@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // trivora's animation headless against a bare loop that does the same clears, corners
 // and steps on a plain byte array, side by side: what the run-time costs per point.
 // Not a test; compare the two times in one run.

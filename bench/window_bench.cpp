@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's cost as a person meets it: the built ginger started in a window on a
 // virtual X server of the benchmark's own (1920x1440, no GPU), keys typed through XTEST as
 // the X server delivers a keyboard's, for each way the window draws. Resident memory and

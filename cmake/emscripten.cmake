@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Toolchain for the WebAssembly build: Debian's emscripten, with the two things its
 # packaging leaves to the user done here, so that `cmake --preset wasm` needs nothing set.
 # - emcc runs JavaScript tools of its own (acorn-optimizer.js) under the machine's Node,

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The project's CMake helpers: the programs (native, Node command and page module from one
 # call), the unit tests, the fuzz targets and the configure report. Included once, from
 # the top CMakeLists.txt, before any folder that uses them.

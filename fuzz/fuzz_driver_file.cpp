@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzzes the driver-file decoder. Before any input: the four files our build writes are
 // accepted, and every change of any one of their bytes is rejected (the checksum covers all
 // of them). For each input: no crash, and an accepted file re-encodes to exactly its bytes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzzes the RETROPC_KEYS parser. An accepted script printed back in canonical form parses
 // to the same items; a refused one is a single printable line starting "RETROPC_KEYS: ".
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzzes input_number's line editor with random key streams, two bytes a key (code, scan),
 // against a plain model of the same editing: never longer than its limit, the cursor
 // inside the line, Esc clears, and the echo holds no control character.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzzes the reading of binomap's modulus (`cin >>` into a 16-bit int) against a second
 // reading of the same rules written plainly: a token matched by hand, its value kept
 // modulo 2^16 all along (the same as gathering in 32 bits and keeping the low 16).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzzes input_number's number grammar against strtod: a line is a number exactly when,
 // blanks trimmed and a D exponent read as E, it is made of number characters only and
 // strtod takes all of it; the value is strtod's, rounded to single (infinite: overflow).

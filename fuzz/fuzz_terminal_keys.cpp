@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzzes the terminal's escape-sequence parser: no crash, the bytes it holds back are
 // bounded (however long the input goes on, its memory does not grow with it), and bytes fed
 // one at a time give the same keys as the same bytes fed at once.

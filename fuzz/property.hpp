@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A property check for the fuzz targets: a broken property aborts, so libFuzzer keeps the
 // input that broke it. Not for use outside fuzz/.
 #pragma once

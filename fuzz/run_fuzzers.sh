@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs every fuzz target for a while from its seed corpus; new inputs go to a scratch
 # folder, never into the repository. Usage: fuzz/run_fuzzers.sh BUILD_DIR SECONDS_EACH
 set -euo pipefail

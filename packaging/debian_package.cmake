@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # CPack's Debian package: the same tree as `cmake --install`, under /usr, its library
 # dependencies worked out by dpkg-shlibdeps from the programs themselves. Included by the
 # top-level CMakeLists.txt, since CPack writes its configuration there.

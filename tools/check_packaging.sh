@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Packaging checks of a built tree: the install tree's desktop entries
 # (desktop-file-validate) and manual pages (groff -ww, no warning), the Debian package
 # made by CPack (lintian, no error, no warning about the copyright file; its dependencies

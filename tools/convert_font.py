@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Converts freely licensed console/X bitmap fonts into the PC's code page 437 glyph tables.
 
 Reads PSF1/PSF2 (.psf, .psf.gz) and PCF (.pcf, .pcf.gz) fonts, looks each of the 256 code

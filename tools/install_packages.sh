@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs whichever Debian packages of a group of tools/debian-packages.txt are missing:
 #   programs  the build and the window display: enough to build and run the programs
 #   tests     programs, and all the test suite needs (the WebAssembly build, Chromium);

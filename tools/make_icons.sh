@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Remakes the desktop icons in packaging/icons/ from the programs' own snapshots, in the
 # usual hicolor sizes. Needs ImageMagick; the build installs the committed icons as they are.
 # Usage: tools/make_icons.sh [build/bin]

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Remakes the README's pictures from the programs' own snapshots, and its recording.
 # Usage: tools/make_pictures.sh [build/bin]
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env node
+// SPDX-License-Identifier: MIT
 // Takes the README's picture of the page, docs/page.png: ginger plotting on VGA in
 // Debian's headless Chromium, the monitor at twice its size. Needs build-wasm/web and
 // `npm ci` in tests/browser.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // binomap's part of --help: what it does, its keys and where it finds its driver. The
 // platform adds the settings and exit statuses every program shares.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // binomap: opens the graphics display with detection, asks for a modulus and draws the
 // binomial triangle reduced by it, one pixel per cell; a key during the sweep ends it.
 #include <cstdint>

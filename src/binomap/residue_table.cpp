@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The residue table and its cell rule.
 #include "binomap/residue_table.hpp"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // binomap's arithmetic: the residue table `a`, the modulus `t`, the cell rule `test`, the
 // boundary and the order of the diagonal sweep. Nothing here draws or reads keys.
 #pragma once

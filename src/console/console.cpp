@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console on the emulated PC: where text goes, how a line is read, and the keys.
 #include "console/console.hpp"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console streams and keyboard functions binomap calls: cout, cin, printf, getch,
 // kbhit and exit, on the emulated PC. They are the process's standard streams: redirected,
 // they read and write the pipe or file. What is written is shown on the PC's screen too,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // cin's extraction: lines are read only as far as the number needs.
 #include "console/console.hpp"
 #include "console/number_reading.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Line input: Enter ends the line, Backspace erases, Esc erases the whole line; control
 // characters are echoed as ^X so that typed escape sequences never reach a terminal raw.
 #include "console/line_editor.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Assembles one console input line from keys, as DOS's line input does: typed keys are
 // echoed and can be edited, keys from a pipe or file are taken as they are. No I/O here.
 #pragma once

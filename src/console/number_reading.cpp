@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The number notation of `cin >>` for 16-bit integers.
 #include "console/number_reading.hpp"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How `cin >>` reads a 16-bit integer from the text a user typed: white space skipped,
 // sign, 0x hexadecimal, leading-0 octal or decimal. Pure: bytes in, value and length out.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ginger's main flow: the menu, the window from (-12, -12) to (12, 12), then the loop of
 // step, colour (mode 12 only), point and key check.
 #include "ginger/ginger.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ginger: the orbit of the gingerbread map x' = 1 - y + |x|, y' = x from (-0.1, 0), one
 // point per step until a key. Plain procedures over the program's own variables.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ginger's part of --help: what it does and its keys. The platform adds the settings
 // and exit statuses every program shares.
 #pragma once

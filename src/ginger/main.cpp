@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ginger's entry point: the command line, the run-time over the process's machine, then the
 // program.
 #include "pc/boot/boot.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Buffer allocation, with the test seam that makes it fail.
 #include "graphics/buffer.hpp"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The library's two memory blocks, the driver buffer and the work buffer. An allocation
 // that fails gives an empty buffer, never an exception: initgraph turns it into -5.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Adapter detection: the fitted adapter to an adapter code, driver and mode number.
 #include "graphics/detection.hpp"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which driver and mode the library picks for the fitted adapter, and the table of driver
 // names. Pure functions of the adapter: no files, no machine state.
 #pragma once

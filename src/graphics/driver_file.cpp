@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Encoding and checked decoding of our driver files; the layout is in driver_file.hpp.
 #include "graphics/driver_file.hpp"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Our driver file format: data only, never code. Encoding, and decoding that checks every
 // byte before it is trusted. Reading the file from disk is driver_loader's business.
 //

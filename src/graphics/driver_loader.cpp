@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading a driver file: only regular files are read, and never more than they hold.
 #include "graphics/driver_loader.hpp"
 

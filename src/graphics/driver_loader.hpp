@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loading a driver file from disk: where to look, then open, size, driver buffer, read,
 // decode. Each way it can fail is one of initgraph's codes; nothing else is opened.
 #pragma once

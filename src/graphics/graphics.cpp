@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The library's six operations on its state. Drawing goes straight to the machine's
 // framebuffer; the driver file only decides the mode's size and colours.
 #include "graphics/graphics.hpp"

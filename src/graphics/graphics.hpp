@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The graphics library binomap calls: adapter detection, driver files loaded from the
 // current folder, error codes and messages, and pixels. Each call works on the current
 // Library (library.hpp), which the program's entry or a test makes current.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The graphics library's state, as the BGI kept it, in one object over a machine; the
 // free functions of graphics.hpp work on the current one (pc::Current<Library>).
 #pragma once

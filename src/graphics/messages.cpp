@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // grapherrormsg's texts by code; a code without one is "Graphics error (N)".
 #include "graphics/messages.hpp"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The message table of grapherrormsg, as a pure function of the code and the file names
 // that the file-name forms carry.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text grid of each graphics screen.
 #include "graphics/screen_mode.hpp"
 

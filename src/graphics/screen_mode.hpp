@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A driver's mode as the platform shows it: size, palette, and the font and text grid of
 // console text drawn on that screen.
 #pragma once

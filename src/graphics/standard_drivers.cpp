@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Our drivers' mode tables. The EGAVGA file carries a second mode 0 for adapter code 5,
 // the EGA on a monochrome display, which shows 350 lines in two colours.
 #include "graphics/standard_drivers.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The four driver files the build writes, as descriptions: the modes, sizes and palettes
 // of each driver. The tests encode the same descriptions.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Node commands' sleeps and process id: emscripten's libc spins for a sleep and
 // answers 42 for getpid, so these two replace its definitions (the linker takes ours and
 // never pulls libc's). Sleeping blocks in Atomics.wait, which Node allows on its main thread.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Node commands' process, made to behave as the native programs' does: the real
 // environment, the real answer to isatty, standard input that can be polled without
 // blocking and waited on with a timeout, and sleeps that sleep. emscripten's NODERAWFS

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Module name and call address of the run-time error report.
 #include "screen/error_report.hpp"
 

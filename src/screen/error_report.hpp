@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The texts of the run-time error report: the module name and the address of the
 // failing call. Writing the report and ending the program is the run-time's job.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The run-time's extended precision and the few operations on it that the run-time
 // names. Natively long double is the x87's format itself; where it is another (the
 // WebAssembly build's is 128-bit), FastExtended rounds as the x87 does instead.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // FastExtended's slow paths, where a double cannot hold the exact result, and the window
 // mapping of a point.
 #include "screen/fast_extended.hpp"

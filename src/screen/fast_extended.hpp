@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Extended precision for builds whose long double is not the x87's 64-bit-significand
 // format: a double while the value is exactly one, which each operation checks with an
 // error-free transformation, and SoftExtended (exactly the x87's rounding) otherwise. The

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text `read_key` gives: empty, one character, or code 0 and a scan code. Held in
 // place (two bytes and a length) so that an empty key check allocates nothing.
 #pragma once

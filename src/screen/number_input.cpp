@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The number grammar, its conversion through double to single, and line editing.
 #include "screen/number_input.hpp"
 

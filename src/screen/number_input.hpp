@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What `input_number` makes of a typed line, and the editing of that line. Pure: no
 // screen and no keyboard here, so both can be checked key by key.
 #pragma once

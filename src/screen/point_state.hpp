@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the run-time works on at every point: the random sequence's state, the window's
 // mapping, the colour and the last point referenced, with the steps that read them. The
 // run-time holds one; a drawing loop holds a copy of it for its length (PointDrawing).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Screen modes, the world window, text on the terminal or drawn in the mode's font,
 // number input, the random sequence, the end of the program and its error report.
 #include "screen/runtime.hpp"

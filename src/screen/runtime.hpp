@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The screen-and-console run-time's state and operations: one instance per program,
 // over the emulated PC. The operations programs call are the free functions of
 // screen.hpp, on the current instance; tests make one of their own current, over a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The screen-and-console run-time as programs call it: screen modes, the world window,
 // points, text lines, number input, the key read, the random sequence, the end, and the
 // numeric and text helpers. Each call works on the current run-time.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Mode sizes, fonts and colours, and the adapter table that says which modes exist.
 #include "screen/screen_modes.hpp"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The numbered screen modes (2, 3, 9, 12) and which adapter offers which. The start-up
 // text mode is number 0; it is always there.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The adapter menu. Every key that is not one of the four is read and dropped.
 #include "screen/select_video_mode.hpp"
 

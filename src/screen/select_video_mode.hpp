@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The video-mode menu: five lines, one of the keys c, e, h, v, and the mode switch.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Software extended precision: each operation works on the exact value in 128 bits (a
 // bit below them kept as "sticky") and rounds once to a 64-bit significand.
 #include "screen/soft_extended.hpp"

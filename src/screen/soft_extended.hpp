@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Extended precision in software: a 64-bit significand, rounded to nearest with ties to
 // even after every operation, as the x87's extended format computes. For builds whose
 // long double is another format (WebAssembly's is 128-bit); natively only the tests use it.

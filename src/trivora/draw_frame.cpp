@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One frame of trivora: the triangle's corners for the phase, then the random steps.
 // Every expression is worked in extended precision and rounded to single when stored.
 #include "trivora/trivora.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // trivora's part of --help: what it does, its keys and how to watch it. The platform
 // adds the settings and exit statuses every program shares.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // trivora's main flow: the constants, the banner and the question, the menu, the screen
 // set-up, and the 10,000 frames at a phase accumulated in single precision.
 #include "trivora/trivora.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // trivora: a turning triangle, 10,000 frames, each its corners and then a point moved
 // again and again halfway toward a random corner and folded into the first quadrant.
 // Plain procedures over the program's own variables, which all live here.

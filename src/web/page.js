@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page: settings from the form or the address, one program at a time on the canvas
 // (each run a fresh instance of that program's module), its end shown, the picture saved
 // as PNG, the run recorded as GIF, full screen, keys to tap on a touch screen, a link that

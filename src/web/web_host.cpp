@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page's sleeps: emscripten's libc spins for a sleep, which on the page's thread would
 // freeze the page, so this nanosleep (which the linker takes before libc's) hands the
 // thread back to the browser for the time asked (web_host.js). The pace and the error

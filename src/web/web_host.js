@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page's side of a program's process: the settings the page chose as its environment
 // (Module.environment), the driver files in its current folder (Module.files), standard
 // input at its end, standard output and error as lines for the page (Module.print,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* The page starts a program here rather than through emscripten's own call of main: a
    main that returns after the program has handed the thread back (and been resumed by
    Asyncify) returns to the browser, not to that call, so its status would be lost. Here

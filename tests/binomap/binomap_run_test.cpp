@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The built binomap run headless as a user would run it: piped or scripted input, the
 // picture read back from its snapshot and compared with one built here, pixel for pixel.
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # binomap reads no file but its driver: every file it opens for reading, beyond the
 # shared libraries the loader maps, is one of the four driver names. Traced with strace;
 # skipped (77) without it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The cell rule against exact binomial coefficients, and the stated facts for the moduli
 // where the 16-bit arithmetic wraps. The exact values come from a small big-integer
 // product, not from the rule under test.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keys typed on the page as PC keys: named keys, characters through code page 437, Ctrl
 // and AltGr, and what stays the browser's or the platform's.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The picture as the canvas's ImageData takes it: red, green, blue and an opaque alpha in
 // memory order, numbers past the palette black.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the page's tests and benchmarks share: the page's folder served on the loopback
 // address, Debian's Chromium driven by Playwright with a fresh profile, and the page's
 // own state read as a test waits on it. Nothing here downloads a browser.

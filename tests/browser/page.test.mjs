@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page in headless Chromium: it loads clean, runs a program from its address exactly
 // as the native program draws it, takes keys typed on the page, saves the picture as the
 // indexed PNG it shows, and starts another program after one has ended.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page for people without a keyboard or a command line: keys tapped on a phone-sized
 // touch screen, a run recorded as GIF (read back natively with giflib), a link that replays
 // a run to the same picture, and the monitor alone in another site's frame.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the page's tests with node's test runner, or says why they cannot run here and
 // exits with 77, which CTest counts as skipped; with RETROPC_REQUIRE_BROWSER=1 (CI) that
 // is a failure instead.

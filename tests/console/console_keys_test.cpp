@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console over a machine of each test's own, its keys from the test's script: getch's
 // two parts of an extended key, cin's line with its echo, output to a redirected stream
 // and to the screen, and one console after another on machines with other adapters.

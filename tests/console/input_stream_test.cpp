@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // cin over a line source: lines are read only as the number needs them, the rest of a
 // line stays in the stream, and failure keeps the value and is lasting.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Line input from keys: what typing shows and what the line holds; a pipe is taken raw.
 #include "console/line_editor.hpp"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The modulus notation: every form a user might type, and what is left unread after it.
 #include "console/number_reading.hpp"
 

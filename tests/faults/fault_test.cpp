@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fault runs of the built programs: a snapshot that cannot be written, standard output
 // closed or gone, standard input not open, signals on a terminal, driver files replaced.
 // Each checks what the run left behind: status, message, files, the terminal's settings.

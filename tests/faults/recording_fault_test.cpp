@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A recording that cannot be written, as for snapshots: a folder that does not exist, a
 // read-only folder, a full device. Each is status 1 and a message once the display is
 // handed back, and nothing is left under the recording's name.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ginger end to end, headless: the menu, the pictures after so many steps compared pixel
 // for pixel with an orbit and a mapping computed here, the report for a missing mode.
 #include <gtest/gtest.h>
@@ -141,7 +142,7 @@ TEST(GingerMenu, AModeTheAdapterLacksIsReportedInTheTextMode) {
     EXPECT_EQ(run.outcome.exit_status, 1) << "a failed run says so";
     // The address names the mode switch in the menu's source.
     EXPECT_EQ(run.outcome.standard_output,
-              menu_lines + "\nIllegal function call in module GINGER   at address 30F5:001D\n");
+              menu_lines + "\nIllegal function call in module GINGER   at address 30F5:001E\n");
     EXPECT_EQ(run.outcome.standard_error, "");
     EXPECT_EQ(run.picture.pixels.width(), 0) << "no graphics mode was ever set: no snapshot";
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The orbit's first steps, bit for bit, and the colour rule of mode 12.
 #include <gtest/gtest.h>
 

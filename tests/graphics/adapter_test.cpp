@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // initgraph on every adapter, one machine after another in this one process, each with
 // a library of its own: detection, the mode's size, colours and text grid, a pixel drawn,
 // and closegraph.

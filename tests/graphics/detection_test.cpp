@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Detection over every adapter, and the table of driver names.
 #include <gtest/gtest.h>
 

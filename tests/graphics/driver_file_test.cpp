@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The driver-file format: round trip, and each malformed field rejected for its own reason.
 #include <gtest/gtest.h>
 

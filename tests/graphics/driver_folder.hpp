@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Test helper: a fresh temporary folder made the current one for the test's lifetime,
 // with small helpers to put driver files into it. The old folder comes back afterwards.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where a driver is looked for: the folder asked for, then the installation's. The first
 // folder that has a file of the name decides, whatever the file holds.
 #include <gtest/gtest.h>

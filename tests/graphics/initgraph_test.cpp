@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // initgraph and the drawing calls in-process, on the default VGA: driver-file faults with
 // their codes and messages, the allocation failures, putpixel's colour rule, closegraph.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The largest picture an adapter shows, which recordings take as their logical screen, is
 // the widest and tallest of every mode the two libraries set on it and of its text screen.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // grapherrormsg's table, every code, and the fallback form for codes without a text.
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The installed programs, end to end: `cmake --install` into a temporary prefix; binomap
 # run from folders with no driver, a damaged driver, after the tree was moved; the
 # command line of all three. Compared with the build tree's own run where it draws.

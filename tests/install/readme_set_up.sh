@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The README's first command installs the `programs` group, and the packages the README
 # says it installs are the ones the installer would install on a machine with none of
 # them (an empty dpkg database); its second command installs `tests`.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Every header a file of a folder in the table pulls in, directly or through others, as the
 # compiler resolves it, must lie in its own folder or in one its line of the table names.
 # SDL counts as a folder of its own, so only the table says who may include it; a missing

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Code page 437 and Unicode: what text cells show on a terminal, and which typed
 // characters become PC bytes.
 #include "pc/video/code_page_437.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The programs' command line: what each argument list asks for, and the one line a
 // wrong one gets.
 #include "pc/machine/command_line.hpp"

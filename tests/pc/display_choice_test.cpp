@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // RETROPC_DISPLAY as the backends' one table reads it: names in any case, a clear error
 // listing them for anything else, and a named backend that cannot start never replaced.
 #include <gtest/gtest.h>

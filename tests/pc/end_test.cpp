@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The end's order and the status it ends with, over steps that note they ran and fail as
 // each case says.
 #include "pc/machine/end.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The converted fonts: code page 437 layout, a few glyphs as pictures, and draw_glyph's cell
 // filling, clipping and 9-pixel cells. Not a check of every glyph's shape.
 #include "pc/video/font.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The GIF writer through giflib's own reader: places, delays, tables, the loop, and errors.
 #include "pc/images/gif.hpp"
 

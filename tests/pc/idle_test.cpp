@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Idle detection: quiet for the whole time, and only then; any activity, or something that
 // keeps the checks awake, starts the time again.
 #include "pc/machine/idle.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a key script types, and how a malformed one is refused.
 #include "pc/input/key_script.hpp"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // When keys reach the program: script waits counted in empty checks, waiting reads that
 // end a wait, the rest of a pipe read ahead, and the end of input.
 #include <gtest/gtest.h>

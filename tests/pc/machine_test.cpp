@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Modes, the snapshot of the last graphics screen, what the end hands back, and the
 // machine's time on a stepped clock: the cursor's blink, the pace and the idle sleep.
 #include <gtest/gtest.h>

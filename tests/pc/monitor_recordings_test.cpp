@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The monitor's recordings over recorders that note what they were given: when a text
 // screen returned to is offered, F12's start, end and failures, and a pause held over.
 #include "pc/capture/monitor_recordings.hpp"

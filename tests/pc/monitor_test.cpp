@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The monitor's picture of the text screen: glyphs in their cells, the ninth column, the
 // blinking cursor, scrolling, and each adapter's text size. A made-up four-row font whose
 // first row is the character's own code keeps the pictures small and telling.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Setting values and key names as a person types them: any case means the same, and a
 // wrong one is still refused with the valid forms listed.
 #include <gtest/gtest.h>

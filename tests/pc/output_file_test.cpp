@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The writer of every file: where the bytes go for each kind of name (new, replaced, a
 // link, a planted link at a numbered name), that nothing shows before the commit, that two
 // numbered files at once are two files, and that it never takes a standard stream's number.

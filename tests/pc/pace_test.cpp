@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pace's arithmetic: when writes are due, a fresh count after a long stand, the hold
 // of a pause, and how often the machine looks at its clock.
 #include "pc/machine/pace.hpp"

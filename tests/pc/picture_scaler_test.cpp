@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's CPU scaling: what each setting makes of small odd-sized pictures, and a
 // changed band redrawn alone giving the same pixels as the whole picture scaled again.
 #include "pc/video/picture_scaler.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Recordings decoded with giflib's reader: every frame, played onto the logical screen, is
 // compared pixel for pixel with the screen that was offered; and the clock's rules.
 #include "pc/capture/recording.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading RETROPC_* settings: defaults, every valid value, and one clear line for a bad one.
 #include "pc/machine/settings.hpp"
 

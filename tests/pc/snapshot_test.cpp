@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Snapshots are indexed PNGs of the mode's own size whose indices are colour numbers.
 #include "pc/capture/snapshot.hpp"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The teletype both libraries write through: where the cursor goes, when a full row
 // wraps, what scrolls, and what it draws on a graphics screen. Small grids keep the
 // pictures readable.

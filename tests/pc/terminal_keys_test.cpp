@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The escape-sequence parser over what common terminals send: xterm, VT220, the Linux
 // console, rxvt, tmux; modifiers, paste, replies, split feeds and the lone-Esc pause.
 #include "pc/input/terminal_keys.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Raw mode and its undoing: a signal that ends the program hands the terminal back.
 // SIGINT, SIGTERM and SIGHUP wait for the program's normal end; with no program to take
 // them, a second one or the watchdog ends the process.

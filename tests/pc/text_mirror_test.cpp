@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text mode's copy on standard output: what a terminal gets, what a redirected output
 // gets, and nothing while a graphics mode is shown but a redirected standard output.
 #include "pc/machine/text_mirror.hpp"

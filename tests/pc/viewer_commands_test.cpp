@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The viewer's commands on their one road: every source's counted together, each press
 // obeyed as many times as it came, and a Pause stood until a key ended it.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one descriptor wait: however many descriptors it is given, the one that is readable
 // ends it.
 #include "pc/host/wait_readable.hpp"

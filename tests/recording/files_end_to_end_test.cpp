@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The files a recording run writes, end to end, under whatever ends it: a kill at any
 // moment, a second signal, a signal ignored by whoever started it, a reader that quits, a
 // standard output that is closed, a FIFO nobody reads yet, the longest name, links planted

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ginger_frames.hpp"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ginger's recorded frames read back: which show the start, the menu and the orbit, and
 // for each orbit frame the step count it shows, found by recomputing the orbit natively.
 // For the recording tests and the page's (through recording_facts).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading back what a run recorded: the GIF decoded with giflib's reader, each frame
 // played onto the logical screen as a viewer shows it, and the pictures the frames should
 // be (a screen centred on black). For the end-to-end recording tests and their helpers.

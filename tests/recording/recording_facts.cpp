@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a recording holds, for the shell tests and the page's: its size, frames and
 // length, whether its last frame is a snapshot's picture centred, and with --ginger=LIMIT
 // how its frames read as a ginger run on VGA (orbit frames within LIMIT steps).

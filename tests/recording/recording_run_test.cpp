@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Recordings of the built programs, headless, read back with giflib: the last frame is the
 // run's snapshot, the delays add up to the run, the frames are the screens the program
 // showed (the menu's text screen, then the orbit step by step), a paced run gives a frame

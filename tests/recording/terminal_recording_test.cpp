@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // F12 typed at a terminal starts and stops a recording, as in the window: ginger on the
 // terminal display of a pseudo-terminal says on standard error what it started while the
 // text screen is the terminal's own, and on the last row what it wrote while a graphics

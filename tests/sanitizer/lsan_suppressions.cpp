@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Linked into every executable of the sanitizer build: leaks LeakSanitizer must not count
 // because they belong to libraries, not to us. SDL keeps its per-thread error text, and
 // D-Bus its connection data, until the process ends. Compiled in, so that a program

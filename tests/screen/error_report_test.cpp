@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The run-time error report: its texts, where it is written, and the end it makes.
 #include "screen/error_report.hpp"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The extended precision of builds without the x87's format, checked here against the
 // x87 itself: SoftExtended bit for bit, FastExtended and the window mapping by what the
 // programs keep of a value (a single, a double, an integer). And the native build's floor

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The number grammar and its conversion, line editing, and input_number's texts.
 #include "screen/number_input.hpp"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A run-time over a machine of its own: headless, keys from a script, the adapter and
 // the process streams as the test says.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Modes and their state, the world window, points, colours, the random sequence and text
 // drawn on graphics screens.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Names of parameterised test cases, made from what a case says about itself, so that a
 // test is called the same on every build (never after its bytes or an address in it).
 // Not a printer for failure messages: those print the case as its own file sees fit.

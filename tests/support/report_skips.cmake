@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Run by CTest after the tests (CTestCustom.cmake): each reason a test was skipped for, once,
 # with how many tests it kept from running. Prints nothing when none was skipped.
 if(NOT EXISTS "${SKIP_LOG}")

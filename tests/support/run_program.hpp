@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one harness for running a built program from a test or a benchmark, as a user runs
 // it: its own environment and folder, standard streams through pipes (or broken on
 // purpose) or a pseudo-terminal, in the background or waited for, and one result.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one harness hands over input and environment, breaks the streams it is asked to,
 // runs on a pseudo-terminal, and brings back what came out.
 #include "run_program.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every test GoogleTest skips adds its reason, one line, to the file RETROPC_SKIP_LOG names
 // (CTestCustom.cmake sets it), so that the end of a CTest run can say why each was skipped.
 #include <fcntl.h>

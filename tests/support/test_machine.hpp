@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A fresh machine for one test: headless, on a clock the test steps, its keys from a
 // script, the adapter and the process streams as the test says. Nothing of the process's
 // environment reaches it.

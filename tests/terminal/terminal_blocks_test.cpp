@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The any-ink reduction and the block pictures made from it, on small odd-sized,
 // asymmetric fixtures: a lit pixel never vanishes, and only changed cells are sent.
 #include "pc/backends/terminal/terminal_blocks.hpp"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The terminal backend end to end under tmux: text mode on the normal screen, graphics
 # as blocks on the alternate screen, and the terminal exactly as before (stty -a, normal
 # screen, cursor shown) after every way a program can end. Exits 77 (skipped) when tmux

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sixel output for a tiny image, kitty framing, and sorting the probe's replies from keys.
 #include <gtest/gtest.h>
 

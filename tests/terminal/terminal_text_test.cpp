@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text on a graphics screen as a terminal shows it: characters over the blocks, each row
 // whole and readable however small the terminal is.
 #include "pc/backends/terminal/terminal_text.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // trivora's frame and driver in process, over a run-time of each test's own (headless, no
 // keys). Runs that end the program run in a child process and leave their last screen
 // in a snapshot.

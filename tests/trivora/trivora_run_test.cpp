@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The built trivora run headless as a user would: scripted entries, the whole 10,000
 // frames, and the last frame's picture compared pixel for pixel with one worked out here
 // from the description alone (its own random sequence, corners, steps and window).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Node commands (build-wasm/bin, from `cmake --preset wasm`) against the native
 // programs: the same cases run through both, and the same snapshot pixel for pixel, the
 // same palette, standard output and error and exit status. Skipped, saying so, where the

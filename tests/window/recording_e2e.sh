@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Recordings and the viewer's keys in the window, on a virtual X server of its own:
 # SIGTERM, SIGHUP and SIGINT sent to a recording ginger leave a whole recording and
 # snapshot; Pause stops the picture until a key, which the program never sees; F12 and

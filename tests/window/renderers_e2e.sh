@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The window's two ways of drawing show the same picture: every adapter's text screen and
 # every graphics mode, side by side in a window drawn through the surface and one drawn by
 # the accelerated renderer, at three window sizes and each scaling. Integer scaling must

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Draws the picture a text screen should show, for the window tests to compare with:
 // lines from standard input on the start-up text screen of an adapter, the cursor at a
 // place and in a phase, written as a PNG of the picture's own size.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # What a person at the window sees, started as a desktop launcher starts a program (no
 # terminal, standard input /dev/null) at the default pace: typed digits echoed, a run
 # slow enough to watch, an end held up until a key, Pause and the pace keys said in the

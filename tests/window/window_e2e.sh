@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The window backend end to end, on a virtual X server of its own: keys typed with
 # xdotool, pictures taken with ImageMagick. Skips (77) when a tool or a program is missing.
 # usage: window_e2e.sh BIN_DIR CLOSE_WINDOW_HELPER TEXT_PICTURE_HELPER

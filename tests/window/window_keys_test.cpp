@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's key mapping over tables of key-down and text-input events.
 #include "pc/backends/window/window_keys.hpp"
 

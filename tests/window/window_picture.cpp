@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shows, in the window, every adapter's text screen and every graphics mode the libraries
 // set (each size and palette once), in turn, filled with a pattern that tells the scalings apart: bands of every colour one to
 // five pixels wide, a one-pixel checkerboard, rings, and text. A key typed into the

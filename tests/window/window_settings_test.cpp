@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's own settings: defaults, every value in any case, and one clear line for a
 // bad one, listing the valid forms.
 #include "pc/backends/window/window_settings.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the window draws a frame (window sizes x scaling x aspect) and its colours.
 #include "pc/backends/window/window_view.hpp"
 

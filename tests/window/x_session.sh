@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # What the window's end-to-end scripts share, sourced by them: a virtual X server of the
 # script's own, a folder to work in that goes at the end, and waits on what the windows
 # show. Every wait is for something seen, up to 30 s: far more than a step takes on a

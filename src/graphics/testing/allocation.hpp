@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A seam for tests: makes the library's next buffer allocations fail, so that the
 // not-enough-memory path of initgraph can be shown without exhausting real memory.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Build tool: writes our four driver files (CGA.BGI, EGAVGA.BGI, HERC.BGI, PC3270.BGI)
 // into the folder given, with the library's own encoder. Not part of any program.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The headless backend: nothing is shown and no keys come from it; waiting is a wait on
 // the input descriptor. Needs no SDL and no terminal. Snapshots are the core's.
 #include "pc/backends/headless.hpp"

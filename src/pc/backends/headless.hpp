@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The headless backend: shows nothing; for tests, scripted runs and snapshots.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one table of backends: their names, which were built, and the default choice. The
 // only place that knows which backends exist.
 #include "pc/backends/registry.hpp"

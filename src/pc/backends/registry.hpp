@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The table of backends: which were built, which the settings name, the default choice.
 #pragma once
 

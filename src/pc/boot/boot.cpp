@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Boots the machine of this process from the environment: settings, the backend the
 // registry picks, the input source, and the end-of-process hook. Lives with the backends
 // so that the core never depends on them; only programs and their tests link it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The machine of this process, booted from RETROPC_* with the backend the table picks, and
 // the libraries' objects over it made current. Only a program's entry uses this: the
 // libraries and the core never do.

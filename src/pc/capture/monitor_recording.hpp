@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the machine knows of a recording of the monitor: offer screens, pause its clock,
 // finish it. The GIF recorder behind it is recording.hpp.
 #pragma once

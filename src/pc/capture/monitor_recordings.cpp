@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pc/capture/monitor_recordings.hpp"
 
 namespace pc {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The monitor's recordings: the one the settings ask for, for the whole run, and the one
 // the viewer's F12 starts and stops. They are offered what the monitor presents, when a
 // frame is due, and pause with the machine; a text screen the program returns to is

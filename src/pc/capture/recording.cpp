@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pc/capture/recording.hpp"
 
 #include <pthread.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Recordings: the monitor as an animated GIF. This is the policy (which screens become
 // frames, and when) and the thread that encodes them; the machine decides what to offer.
 // Not here: composing and encoding (recording_encoder.hpp), the GIF format (images/gif.hpp).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pc/capture/recording_encoder.hpp"
 
 #include <algorithm>

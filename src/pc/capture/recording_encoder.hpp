@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The encoding half of a recording, synchronous and single-threaded: each screen is
 // centred on black in the logical screen, only the rectangle that changed becomes a GIF
 // frame, and delays are carried in hundredths. When frames are taken is recording.hpp's.

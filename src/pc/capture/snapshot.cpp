@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pc/capture/snapshot.hpp"
 
 #include "pc/host/output_file.hpp"

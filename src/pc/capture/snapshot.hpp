@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Snapshots: the screen saved as an indexed PNG (images/png.hpp), through the one writer of
 // files (output_file.hpp), so that a file appears whole or not at all.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Matching names a user types (settings, key names) without regard to ASCII case.
 // Locale-independent on purpose: a setting must not mean something else in Turkish.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The time the machine runs on: its refresh, pace, idle sleep, cursor blink, recordings
 // and notices. A program's is the system's steady clock; a test's is one it steps, so that
 // a blink, a pace or an idle sleep is seen without waiting on the wall.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The installation's data folder from /proc/self/exe, which names the real executable
 // (symbolic links resolved) wherever the tree was moved to.
 #include "pc/host/install_folder.hpp"

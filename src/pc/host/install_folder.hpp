@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where an installed program finds its data: the installation's share/retropc/, found
 // from the executable's own location so that the installed tree can move. Lookup only.
 #pragma once

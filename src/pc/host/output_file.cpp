@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pc/host/output_file.hpp"
 
 #include <dirent.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one writer of every file the programs write (snapshots, recordings, Print Screen and
 // F12): a regular file appears whole under its name or not at all, even when the process is
 // killed; a device or a FIFO is written in place. Not the formats: those come as bytes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Outside text (a setting, a key name, an argument) made fit for a one-line message:
 // control and non-ASCII bytes become \xHH, so the text can neither break the line nor
 // act on the terminal.

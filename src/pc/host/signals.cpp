@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pc/host/signals.hpp"
 
 #include <fcntl.h>

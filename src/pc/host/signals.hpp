@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The signals that end the program (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2,
 // SIGALRM, SIGXCPU, SIGXFSZ, SIGVTALRM, and SIGPIPE when a reader quits) end it through
 // its normal end, so that the snapshot and the recording are complete: the handler only

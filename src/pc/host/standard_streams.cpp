@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pc/host/standard_streams.hpp"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Standard input, output and error that the program was started without: each is opened on
 // /dev/null before anything else, so that no file or pipe of the program's takes its
 // number, and a lost standard output is still reported at the end.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pc/host/terminal_mode.hpp"
 
 #include <termios.h>

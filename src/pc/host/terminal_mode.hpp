@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Hands the terminal back as it was on every way the program ends: raw mode for key
 // input and bytes a backend needs written on the way out. The signal handlers that call it
 // are in signals.hpp.

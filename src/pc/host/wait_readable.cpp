@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pc/host/wait_readable.hpp"
 
 #include <poll.h>

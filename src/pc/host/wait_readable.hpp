@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one wait on file descriptors every backend sleeps in: until one of them is
 // readable or the deadline passes, rounded up to whole milliseconds so that a wait never
 // ends just before its deadline and turns into a spin.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // GIF through giflib's low-level calls, so frames go out one by one as they come.
 #include "pc/images/gif.hpp"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Animated GIF through giflib: a writer that streams frames through a write callback,
 // never holding the file, and the reader and player the tests use. Which frames to
 // write and when is the recorder's business (recording.hpp), not this file's.

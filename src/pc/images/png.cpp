@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PNG in memory through libpng: 8-bit palette images, written and read back.
 #include "pc/images/png.hpp"
 

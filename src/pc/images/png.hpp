@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The screen as an indexed PNG of the mode's own size, each pixel's index its colour
 // number, and the reader the tests use. In memory only; files are the callers' business.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PNG in memory without libpng, for the WebAssembly build, which has none: 8-bit palette
 // images written chunk by chunk here, compressed with stb's deflate. Writing only; the
 // reader is the tests', which run natively.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How typed text is echoed: control characters as ^X (DEL as ^?), never raw, so that a
 // typed escape sequence cannot act on the terminal. Everything else stands as typed.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pc/input/input_source.hpp"
 
 #include <poll.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where keys come from: a key script, a pipe or file on standard input, or the terminal
 // in raw mode. Each source only fills the queue; pacing the checks is the machine's job.
 #pragma once

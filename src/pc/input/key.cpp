@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pc/input/key.hpp"
 
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A PC key: an ASCII character, or code 0 and a scan code for an extended key.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The keyboard queue: keys in the order typed, from every source.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pc/input/key_script.hpp"
 
 #include <array>

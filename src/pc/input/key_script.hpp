@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // RETROPC_KEYS scripts: typed characters, named keys, `<<` and `<wait:N>`.
 // Parsing only; when the keys are released is the keyboard's business.
 #pragma once

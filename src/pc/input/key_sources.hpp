@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every source of keys as one: what was typed ahead (a key script, a pipe or a file)
 // comes first, then what people type (at the terminal, into the window or the page). Keys
 // people type meanwhile are read, so that Ctrl+C works, and held until the typed-ahead

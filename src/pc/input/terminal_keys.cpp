@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pc/input/terminal_keys.hpp"
 
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Turns the bytes a terminal sends in raw mode into PC keys: escape sequences (CSI, SS3,
 // CSI n ~, with xterm and rxvt modifiers) become extended keys through tables; a bracketed
 // paste is typed text; replies and unknown sequences are skipped whole. No I/O here.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the viewer asks of the platform rather than of the program, handed over by every
 // source with its keys: each command as the number of times it came since the last poll.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // --help, --version and the one-line refusal of anything else.
 #include "pc/machine/command_line.hpp"
 

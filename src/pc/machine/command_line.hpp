@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The programs' command line: --help and --version, nothing else. The DOS programs took
 // no arguments, so a run without any is exactly as before. Read before the machine starts.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which object of a library over a machine the library's free functions work on: the
 // program's entry makes its one current, a test its own, each with one of these guards.
 #pragma once

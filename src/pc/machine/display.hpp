@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one small interface every backend implements: show the monitor, hand over what is
 // typed into it as a source of keys like any other, wait for events. What a mode is stays
 // the core's business.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The end of a run, in its order: the snapshot, the recordings, the last screen held up
 // while a person watches, the display handed back, the terminal handed back and its line
 // ended, then what standard output lost; each failure said on standard error after all of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Idle detection: key checks that found nothing, while nothing was drawn, written or typed
 // for a while, are a program waiting at a menu, and so may sleep until the next refresh.
 #pragma once

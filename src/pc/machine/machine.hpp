@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The emulated PC: the fitted adapter, the monitor (its mode, framebuffer and text
 // screen), the keyboard queue and its source, and the way the program ends. One per
 // process, booted from the environment on first use. Drawing and key checks here are the

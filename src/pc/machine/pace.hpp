@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pace: at most so many pixel writes a second, when the settings or the viewer's pace
 // keys ask for one. It says when the writes made are due on the clock; the machine sleeps
 // until then.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pc/machine/settings.hpp"
 
 #include <sys/stat.h>

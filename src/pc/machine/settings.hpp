@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The platform's settings, read once from the RETROPC_* environment variables.
 // A malformed value is a SettingsError naming the variable and the valid forms.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pc/machine/text_mirror.hpp"
 
 #include <cerrno>

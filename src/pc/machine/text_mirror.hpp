@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text mode's copy on standard output: what a program writes on the text screen goes
 // there too, as it goes; cursor moves, clearing and the echo of typed input as ANSI
 // sequences, only when standard output is a terminal. Redirected, DOS's standard output

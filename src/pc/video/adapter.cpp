@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The table of adapters a user can fit with RETROPC_ADAPTER.
 #include "pc/video/adapter.hpp"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The display adapter fitted in the emulated PC. Only which adapter it is lives here;
 // what each library makes of it (modes, detection codes) belongs to that library.
 #pragma once

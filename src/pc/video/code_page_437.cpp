@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pc/video/code_page_437.hpp"
 
 #include <algorithm>

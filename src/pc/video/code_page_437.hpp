@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Code page 437, the PC's character set, and Unicode: for text cells shown by a terminal
 // and for characters typed into a window. The table only; no fonts here.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The three text fonts, converted from free bitmap fonts (see src/pc/video/fonts/README.md), and
 // drawing one character cell with them. Not text layout: callers place the cells.
 #include "pc/video/font.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Bitmap fonts for text drawn on graphics screens, in the PC's code page 437 order.
 // Each glyph is `height` bytes, one per row, the leftmost pixel in the top bit.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Video memory: one colour number per pixel, nothing about how it is shown.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pc/video/monitor.hpp"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The PC's screen, text mode included: the current mode, the graphics framebuffer, the
 // text cells the teletype writes, and the picture a monitor would show of them. What a
 // display does with the picture is the display's business.

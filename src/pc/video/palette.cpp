@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pc/video/palette.hpp"
 
 #include <array>

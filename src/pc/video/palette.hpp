@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Colour tables: one 8-bit RGB entry per colour number of a mode.
 #pragma once
 

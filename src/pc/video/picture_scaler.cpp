@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's scaling on the CPU. A destination pixel is sampled at its centre, as a GPU
 // samples a texture drawn over whole pixels: nearest takes the source pixel under the
 // centre, bilinear the two on each axis around it, edges clamped. Weights are 256ths, so

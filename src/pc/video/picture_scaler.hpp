@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A picture of ARGB pixels scaled to a window's size as the window shows it: whole-factor
 // nearest-neighbour, a bilinear stretch, or both (sharp). For displays that scale on the
 // CPU; it draws only the rows asked for, so a change costs its band. Nothing here knows a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one teletype every library writes text through, as the PC's video BIOS writes it:
 // characters at the cursor, line feed, carriage return, backspace, tabs, scrolling at the
 // bottom of the text window, clearing and cursor placing. It keeps the text cells; on a

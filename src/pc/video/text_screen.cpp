@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pc/video/text_screen.hpp"
 
 #include <algorithm>

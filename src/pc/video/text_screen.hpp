@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text screen as a PC's video memory holds it: a grid of cells, each a code page 437
 // character and an attribute (foreground in the low four bits, background in the high
 // four), and the cursor. Data only: writing text is the teletype's, drawing it the monitor's.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A graphics mode as the platform shows it: size, colours, text font and a label.
 // Which modes exist is the business of the libraries that set them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The browser display: the page's canvas is the monitor from the program's start to its
 // end, each mode at its own size through a 2D context's ImageData (the page shows it 4:3,
 // pixel-sharp). Supports keys typed on the canvas, Alt+Enter for full screen, the shown

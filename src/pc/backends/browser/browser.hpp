@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The browser display: the page's canvas, in the WebAssembly build for the page.
 #pragma once
 

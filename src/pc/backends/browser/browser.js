@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The browser display's JavaScript half: the canvas the monitor is drawn on, and the ways
 // the program hands the page's thread back to the browser (a yield at the refresh, a wait
 // that a key ends early; the page's sleeps use the same), which Asyncify unwinds and later

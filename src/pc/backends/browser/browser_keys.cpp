@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keydown events of the page as PC keys. Characters come from the event's `key`, which
 // is what the keyboard layout typed (Shift and AltGr included), mapped to code page 437.
 #include "pc/backends/browser/browser_keys.hpp"

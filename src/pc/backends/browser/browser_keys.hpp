@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How keys typed on the page become PC keys: a keydown event's `key` value (a named key
 // such as "ArrowUp", or the character typed) and its modifiers. Pure, with no emscripten,
 // so that it is tested natively; the one place to change when key tables move.

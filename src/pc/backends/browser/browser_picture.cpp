@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pc/backends/browser/browser_picture.hpp"
 
 #include <algorithm>

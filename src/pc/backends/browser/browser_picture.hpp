@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The monitor's picture as a canvas's ImageData holds it: four bytes a pixel, red, green,
 // blue and an opaque alpha, each pixel its colour number's palette entry. Pure, for the
 // browser display and its tests.

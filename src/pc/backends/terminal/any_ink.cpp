@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pc/backends/terminal/any_ink.hpp"
 
 #include <algorithm>

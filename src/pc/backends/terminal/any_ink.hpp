@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Resizing an indexed screen for a display coarser than it: a pixel of the result is lit
 // where any pixel under it is lit (colour 0 is unlit), in the colour most of them have.
 // Growing is plain nearest-neighbour. Pure function, no terminal here.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The kitty graphics protocol: a PNG sent as base64 in chunks of at most 4096 bytes, each
 // in its own APC (m=1 while more follow, m=0 on the last), placed over a cell area at the
 // cursor without moving it and without a reply. Pure functions.

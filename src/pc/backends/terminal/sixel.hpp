@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sixel: an indexed image as the DEC sixel graphics a terminal draws at the cursor, one
 // colour register per colour number used, runs compressed. Pure function; sizing the image
 // for the terminal is done before (reduce_any_ink).

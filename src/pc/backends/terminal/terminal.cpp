@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal backend: graphics modes in the alternate screen, as kitty graphics (our
 // PNG) or sixel where the terminal says it has them, else Unicode quadrant blocks (half
 // blocks on the Linux console) in 24-bit or 256 colours; blocks always under tmux and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal backend: graphics modes drawn in the terminal's alternate screen.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pc/backends/terminal/terminal_blocks.hpp"
 
 #include <algorithm>

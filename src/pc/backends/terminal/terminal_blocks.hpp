@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pictures made of text: Unicode quadrant or half blocks, two colours a cell, fitted to a
 // 4:3 area of the terminal, and the bytes that bring the terminal from one grid to the
 // next. Pure functions; writing them out is the terminal backend's business.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Asks the terminal once what it can show: the kitty graphics query, DA1 (attribute 4 is
 // sixel) and, when the window size gives no pixels, CSI 14 t. Replies are read here, in
 // a short raw-mode window before the keyboard is read, so they never arrive as keys.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text on a graphics screen, shown by a terminal as real characters over the blocks: each
 // row of text at its place in the scaled picture, kept whole and in order, so that it
 // reads at any terminal size (drawn as blocks it is unreadable below a few hundred

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window backend: an SDL2 window that is the monitor, from the program's start to its
 // end: the text screen, each graphics mode, the text screen again. Supports aspect 4:3 or
 // square, sharp, integer or smooth scaling, resizing, HiDPI, Alt+Enter for desktop full

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window backend: an SDL2 window for the graphics modes. Only its factory is here.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A GPU's presence, told from what SDL and the display server say of themselves, never by
 // creating a GL context: that would load Mesa's software rasterizer (over 100 MB) where
 // there is none.

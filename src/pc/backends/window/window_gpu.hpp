@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whether SDL's renderer would draw on a GPU here, decided without loading a GL driver:
 // where it would not, the window draws through its surface instead.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Key-down and text-input events of the window as PC keys. Characters come only from
 // text input, so the keyboard layout, Shift and AltGr are the system's business.
 #include "pc/backends/window/window_keys.hpp"

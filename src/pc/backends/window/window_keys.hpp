@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How the window's keyboard events become PC keys: key-down events for the keys that
 // type no text, text input for characters (mapped to code page 437). No SDL state here.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pc/backends/window/window_settings.hpp"
 
 #include <array>

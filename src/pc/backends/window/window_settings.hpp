@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's own settings: RETROPC_SCALE, RETROPC_ASPECT and RETROPC_RENDERER. Checked
 // at start whatever the display, used only by the window.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drawing into SDL's window surface. The surface is the size of the window in pixels; a
 // resize makes SDL give a new one, so the plan is made again whenever its size differs.
 #include "pc/backends/window/window_surface.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window drawn without a GPU: each picture scaled on the CPU into SDL's window surface,
 // only the rows that changed, and only their rectangle sent to the display server. The
 // same pixels as the accelerated renderer draws, for every scaling and aspect.

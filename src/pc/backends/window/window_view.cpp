@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's geometry and colours. Sizes are whole output pixels; rounding is to
 // nearest with halves up, in integers, so the same window always gives the same picture.
 #include "pc/backends/window/window_view.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How a frame is laid onto the window: the destination rectangle and prescale for each
 // scaling and aspect setting, and the palette as ARGB. Pure arithmetic, no SDL.
 #pragma once
