@@ -30,6 +30,15 @@ launch() {
 
 # Lit pixels of the window's shot $1 in the area WxH+X+Y.
 lit_in() { convert "$1" -crop "$2" +repage -colorspace Gray -threshold 0 -format '%[fx:int(mean*w*h+0.5)]' info:; }
+# Screenshots of the window into FILE until more than MIN pixels of GEOMETRY are lit (30 s).
+shot_until_lit() {
+    for _ in $(seq 300); do
+        import -window "$window" "$1" 2>/dev/null
+        [ "$(lit_in "$1" "$2")" -gt "$3" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
 
 # Waits for the window's title to be exactly $1; sets `title`.
 title_becomes() {
@@ -55,22 +64,10 @@ launch binomap
 if find_window "binomap - 640x480, 16 colours"; then
     # 8x16 cells: "Enter modulous" on the first row, the echo on the second.
     # The mode's title comes first, the prompt's picture a refresh later.
-    prompted=""
-    for _ in $(seq 300); do
-        import -window "$window" prompt.png 2>/dev/null
-        [ "$(lit_in prompt.png 112x16+0+0)" -gt 100 ] && prompted=yes && break
-        sleep 0.1
-    done
-    [ -n "$prompted" ] || fail "binomap: no prompt on the first row"
+    shot_until_lit prompt.png 112x16+0+0 100 || fail "binomap: no prompt on the first row"
     [ "$(lit_in prompt.png 640x16+0+16)" = 0 ] || fail "binomap: the second row is lit before any key"
     xdotool type --delay 20 17
-    echoed=""
-    for _ in $(seq 300); do
-        import -window "$window" digits.png 2>/dev/null
-        [ "$(lit_in digits.png 8x16+8+16)" -gt 10 ] && echoed=yes && break
-        sleep 0.1
-    done
-    [ -n "$echoed" ] || fail "binomap: the digits typed into the window are not echoed"
+    shot_until_lit digits.png 8x16+8+16 10 || fail "binomap: the digits typed into the window are not echoed"
     [ "$(lit_in digits.png 616x16+24+16)" = 0 ] || fail "binomap: more than two cells lit on the echo's row"
     [ "$(lit_in digits.png 8x16+0+16)" -gt 10 ] || fail "binomap: the first digit is not shown"
     xdotool key Return
