@@ -238,5 +238,78 @@ TEST(DrawGlyph, NinthColumnRepeatsOnlyForLineDrawing) {
     }
 }
 
+
+// The cell as a person reads the rule: pixel by pixel, the 9th column a copy of the 8th for
+// 0xC0-0xDF, every pixel off the screen dropped.
+Framebuffer reference_cell(Framebuffer screen, const Font& font, int cell_width, int x, int y, unsigned char code,
+                           std::uint8_t foreground, std::uint8_t background) {
+    const auto rows = font.glyph(code);
+    for (int row = 0; row < font.height; ++row) {
+        for (int column = 0; column < cell_width; ++column) {
+            const bool ninth_copies_eighth = column == 8 && code >= 0xC0 && code <= 0xDF;
+            const int source = ninth_copies_eighth ? 7 : column;
+            const bool lit = source < 8 && ((rows[std::size_t(row)] << source) & 0x80) != 0;
+            if (screen.contains(x + column, y + row)) screen.set(x + column, y + row, lit ? foreground : background);
+        }
+    }
+    return screen;
+}
+
+std::string first_difference(const Framebuffer& drawn, const Framebuffer& expected) {
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            if (drawn.at(x, y) != expected.at(x, y))
+                return "at " + std::to_string(x) + "," + std::to_string(y) + ": " + std::to_string(drawn.at(x, y)) +
+                       " instead of " + std::to_string(expected.at(x, y));
+    return "";
+}
+
+// Every code of every font, in both cell widths, in the middle of a screen, flush with its
+// corner, across each edge and off it, over a screen that shows any stray write.
+TEST(DrawGlyph, EveryCellFollowsThePixelRuleWhereverItFalls) {
+    constexpr int width = 13;
+    constexpr int height = 20;
+    constexpr std::uint8_t untouched = 0xA5;
+    struct Colours {
+        std::uint8_t foreground, background;
+    };
+    const Colours colour_pairs[] = {{1, 2}, {0xFF, 0x00}, {0x00, 0xFF}, {7, 7}};
+    for (const Font* font : {&font_8x8(), &font_8x14(), &font_8x16()}) {
+        for (const int cell_width : {8, 9}) {
+            const int cell_height = font->height;
+            const struct {
+                const char* name;
+                int x, y;
+            } places[] = {
+                {"inside", 1, 2},
+                {"flush with the bottom right corner", width - cell_width, height - cell_height},
+                {"across the left edge", -3, 2},
+                {"across the right edge", width - cell_width + 3, 2},
+                {"across the top edge", 1, -5},
+                {"across the bottom edge", 1, height - cell_height + 5},
+                {"across the top left corner", -7, -cell_height + 1},
+                {"off the screen", width, 0},
+            };
+            Framebuffer blank(width, height);
+            blank.fill(untouched);
+            for (int code = 0; code < 256; ++code) {
+                for (const auto colours : colour_pairs) {
+                    for (const auto& place : places) {
+                        Framebuffer drawn = blank;
+                        const auto glyph = static_cast<unsigned char>(code);
+                        draw_glyph(drawn, *font, cell_width, place.x, place.y, glyph, colours.foreground, colours.background);
+                        const Framebuffer expected = reference_cell(blank, *font, cell_width, place.x, place.y, glyph,
+                                                                    colours.foreground, colours.background);
+                        EXPECT_EQ(first_difference(drawn, expected), "")
+                            << "8x" << cell_height << " font, " << cell_width << "-pixel cell, code " << code << ", colours "
+                            << int(colours.foreground) << " on " << int(colours.background) << ", " << place.name;
+                        if (HasFailure()) return;  // one case tells the fault; thousands would bury it
+                    }
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace pc

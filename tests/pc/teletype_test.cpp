@@ -108,6 +108,34 @@ TEST(Teletype, CursorBackAndEraseActOnTheCursorRowAsATerminalDoes) {
     EXPECT_EQ(teletype.cursor(), (TextPlace{0, 0}));
 }
 
+// Blanking fills by copying what it has filled so far, so sizes that are no power of two,
+// one cell and a full graphics grid are where a cell would be missed.
+TEST(Teletype, ClearAndForgetCellsBlankEveryCellOfAnyGrid) {
+    const struct {
+        int columns, rows;
+    } grids[] = {{1, 1}, {3, 1}, {7, 5}, {8, 4}, {80, 30}};
+    const std::uint8_t written = text_attribute(14, 1);
+    const std::uint8_t cleared = text_attribute(0, 4);
+    for (const auto& size : grids) {
+        Teletype teletype = grid(size.columns, size.rows, Wrap::before_next_character);
+        teletype.write(std::string(std::size_t(size.columns) * std::size_t(size.rows), '#'), written);
+        const TextPlace cursor = teletype.cursor();
+        const auto every_cell_is = [&](TextCell cell) {
+            for (int row = 0; row < size.rows; ++row)
+                for (int column = 0; column < size.columns; ++column)
+                    if (teletype.cells().at({row, column}) != cell) return false;
+            return true;
+        };
+        ASSERT_TRUE(every_cell_is({'#', written})) << size.columns << "x" << size.rows;
+        teletype.forget_cells();
+        EXPECT_TRUE(every_cell_is({' ', light_grey_on_black})) << size.columns << "x" << size.rows;
+        EXPECT_EQ(teletype.cursor(), cursor) << "forgetting the cells leaves the cursor where it is";
+        teletype.write(std::string(std::size_t(size.columns), '#'), written);
+        teletype.clear(cleared);
+        EXPECT_TRUE(every_cell_is({' ', cleared})) << size.columns << "x" << size.rows;
+    }
+}
+
 // A two-row font whose first row tells odd codes from even, on a screen one pixel wider
 // and taller than the three 2-pixel cells of its two text rows.
 std::array<std::uint8_t, 256 * 2> tiny_glyphs() {

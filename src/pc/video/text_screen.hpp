@@ -58,9 +58,7 @@ public:
     void set_cursor(TextPlace place) { cursor_ = place; }
 
     // Every cell blank in `attribute`.
-    void fill(std::uint8_t attribute) {
-        for (auto& cell : cells_) cell = {' ', attribute};
-    }
+    void fill(std::uint8_t attribute);
     // Rows top+1 to bottom move up one; row `bottom` becomes blank in `attribute`.
     void scroll_up(int top, int bottom, std::uint8_t attribute);
 
