@@ -46,11 +46,13 @@ std::uint8_t cell_pixel(unsigned bits, int column, bool repeat_last, CellColours
 // For every row of glyph bits, its eight pixels as a byte mask (0xFF where lit), in memory
 // order, so that one row is two ands, an or and one 8-byte store.
 constexpr std::array<std::uint64_t, 256> make_lit_masks() {
+    static_assert(std::endian::native == std::endian::little || std::endian::native == std::endian::big);
     std::array<std::uint64_t, 256> masks{};
     for (unsigned bits = 0; bits < 256; ++bits) {
-        std::array<std::uint8_t, 8> pixels{};
-        for (unsigned column = 0; column < 8; ++column) pixels[column] = (bits & (0x80u >> column)) ? 0xFF : 0x00;
-        masks[bits] = std::bit_cast<std::uint64_t>(pixels);
+        for (unsigned column = 0; column < 8; ++column) {
+            const unsigned byte = std::endian::native == std::endian::little ? column : 7 - column;
+            if (bits & (0x80u >> column)) masks[bits] |= std::uint64_t{0xFF} << (8 * byte);
+        }
     }
     return masks;
 }
