@@ -46,7 +46,6 @@ std::uint8_t cell_pixel(unsigned bits, int column, bool repeat_last, CellColours
 // For every row of glyph bits, its eight pixels as a byte mask (0xFF where lit), in memory
 // order, so that one row is two ands, an or and one 8-byte store.
 constexpr std::array<std::uint64_t, 256> make_lit_masks() {
-    static_assert(std::endian::native == std::endian::little || std::endian::native == std::endian::big);
     std::array<std::uint64_t, 256> masks{};
     for (unsigned bits = 0; bits < 256; ++bits) {
         for (unsigned column = 0; column < 8; ++column) {
@@ -59,6 +58,10 @@ constexpr std::array<std::uint64_t, 256> make_lit_masks() {
 constexpr auto lit_masks = make_lit_masks();
 
 constexpr std::uint64_t every_byte(std::uint8_t value) { return value * std::uint64_t{0x0101010101010101}; }
+
+bool cell_fits(const Framebuffer& screen, int x, int y, int cell_width, int cell_height) {
+    return cell_width > 0 && x >= 0 && y >= 0 && cell_width <= screen.width() - x && cell_height <= screen.height() - y;
+}
 
 // Text at a cell position on the screen, the usual case: no clipping, whole rows.
 void draw_cell_inside(Framebuffer& screen, std::span<const std::uint8_t> rows, int cell_width, int x, int y,
@@ -109,8 +112,7 @@ void draw_glyph(Framebuffer& screen, const Font& font, int cell_width, int x, in
                 std::uint8_t foreground, std::uint8_t background) {
     const CellColours colours{foreground, background};
     const bool repeat_last = extends_into_ninth_column(code);
-    const bool inside = cell_width > 0 && x >= 0 && y >= 0 && cell_width <= screen.width() - x && font.height <= screen.height() - y;
-    if (inside) {
+    if (cell_fits(screen, x, y, cell_width, font.height)) {
         draw_cell_inside(screen, font.glyph(code), cell_width, x, y, repeat_last, colours);
     } else {
         draw_cell_clipped(screen, font.glyph(code), cell_width, x, y, repeat_last, colours);
