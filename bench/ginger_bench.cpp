@@ -35,7 +35,7 @@ void ginger_loop(benchmark::State& state) {
             screen::PointDrawing points = screen::hold_points();
             for (int i = 0; i < steps_per_iteration; ++i) {
                 ginger::plot_next_point(orbit, points);
-                if (!screen::text_equal(screen::read_key(), "")) state.SkipWithError("a key arrived");
+                if (!screen::text_equal(points.read_key(), "")) state.SkipWithError("a key arrived");
             }
             points.give_back();
         }

@@ -31,7 +31,7 @@ inline void plot_steps(long steps) {
         screen::PointDrawing points = screen::hold_points();
         for (long i = 0; i < steps; ++i) {
             ginger::plot_next_point(orbit, points);
-            if (!screen::text_equal(screen::read_key(), "")) ::_exit(4);
+            if (!screen::text_equal(points.read_key(), "")) ::_exit(4);
         }
         points.give_back();
     }

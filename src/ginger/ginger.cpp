@@ -19,12 +19,12 @@ void start_orbit() {
 void plot_until_key() {
     Orbit orbit;
     {
-        // The steps hold the run-time's window and colour while they run; the key check
-        // touches neither.
+        // The steps hold the run-time's window and colour and the machine's writes while
+        // they run, and check for a key through the hold.
         PointDrawing points = hold_points();
         do {
             plot_next_point(orbit, points);
-        } while (text_equal(read_key(), ""));
+        } while (text_equal(points.read_key(), ""));
         points.give_back();
     }
     orbit.leave();

@@ -22,11 +22,9 @@ inline Single step_count = 0;
 
 // Moves the point (x, y) one step along the orbit, each coordinate stored as a single.
 inline void gingerbread_step(Single& x, Single& y) {
-    // x as it was, held exactly in extended precision: the step reads it from where x
-    // stands, with no copy as a single in between.
-    const Extended previous = x;
+    const Single previous = x;
     x = static_cast<Single>((Extended{1} - y) + screen::absolute(previous));
-    y = static_cast<Single>(previous);
+    y = previous;
 }
 
 // The colour of a step in mode 12: the count's remainder by 15, 0 to 14.

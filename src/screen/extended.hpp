@@ -23,8 +23,9 @@ using Extended = long double;
 // library is built with -fno-math-errno, which makes llrintl that one instruction).
 [[nodiscard]] inline std::int64_t nearest_int64(Extended value) { return llrintl(value); }
 // Zeros (keeping their sign), infinities and NaN are their own floor, and so is every
-// value from 2^63 up, which is whole. Between 2^62 and 2^63 halves are the only fractions:
-// adding and taking away 2^63, whose last place is 1, leaves the nearest integer.
+// value from 2^63 up, which is whole. What else comes here lies just inside -2^63, where
+// halves are the only fractions: adding and taking away 2^63, whose last place is 1,
+// leaves the nearest integer.
 [[nodiscard]] inline Extended floor_of_zero_or_huge(Extended value) {
     if (!(std::fabs(value) < 0x1p63L) || value == 0) return value;
     const Extended shift = value < 0 ? -0x1p63L : 0x1p63L;
@@ -34,13 +35,15 @@ using Extended = long double;
 // Toward minus infinity, exactly, without switching the rounding mode: the nearest
 // integer, less one where that lies above, with no branch on which. A mode switch per
 // call costs whatever the code placed around it lets it cost; these plain operations cost
-// the same wherever they land. Below 2^62 the nearest integer fits in 64 bits.
+// the same wherever they land. The integer store itself finds the rare values: it gives
+// INT64_MIN for NaN, infinities and everything past 64 bits, so one integer compare and
+// one compare with zero (whose sign the integer would lose) are all the checks.
 [[nodiscard]] inline Extended floor_extended(Extended value) {
-    const Extended magnitude = std::fabs(value);
-    if (!(magnitude > 0 && magnitude < 0x1p62L)) [[unlikely]]
-        return floor_of_zero_or_huge(value);
     const std::int64_t nearest = nearest_int64(value);
-    return static_cast<Extended>(nearest - (static_cast<Extended>(nearest) > value ? 1 : 0));
+    const Extended whole = static_cast<Extended>(nearest);
+    if (nearest == INT64_MIN || value == 0) [[unlikely]]
+        return floor_of_zero_or_huge(value);
+    return static_cast<Extended>(nearest - (whole > value ? 1 : 0));
 }
 [[nodiscard]] inline Extended sine_extended(Extended radians) { return std::sin(radians); }
 [[nodiscard]] inline Extended cosine_extended(Extended radians) { return std::cos(radians); }

@@ -24,8 +24,14 @@ struct PointState {
     // negating both factors of (y2 - y) * sy changes no bit of the product.
     float column_origin = 0, row_origin = 0;
     double column_scale = 1, row_scale = 1;
-    std::int64_t graphics_column = 0;
-    std::int64_t graphics_row = 0;
+    // The last point referenced. After a point, the point itself: its pixel position is
+    // worked out when asked, the same rounding as when it was drawn, so a drawing loop
+    // keeps two singles and no positions. Otherwise (and before the mapping changes) the
+    // position in pixels.
+    bool last_is_point = false;
+    float last_x = 0, last_y = 0;
+    std::int64_t position_column = 0;
+    std::int64_t position_row = 0;
 
     [[nodiscard]] float random_unit() {
         random_state = (random_state * 16598013u + 12820163u) & 0xFFFFFFu;
@@ -40,12 +46,29 @@ struct PointState {
         return true;
     }
 
+    [[nodiscard]] std::int64_t graphics_column() const {
+        return last_is_point ? window_position(last_x, column_origin, column_scale) : position_column;
+    }
+    [[nodiscard]] std::int64_t graphics_row() const {
+        return last_is_point ? window_position(last_y, row_origin, row_scale) : position_row;
+    }
+    void place_graphics_position(std::int64_t column, std::int64_t row) {
+        last_is_point = false;
+        position_column = column;
+        position_row = row;
+    }
+    // Before the mapping changes: the last point's position as it was drawn.
+    void settle_graphics_position() { place_graphics_position(graphics_column(), graphics_row()); }
+
     // The mapping, a bounds check, a byte store. False when the screen has no pixels.
-    [[nodiscard]] bool plot(pc::Machine& machine, float x, float y) {
+    // `writes`: the machine's, or a drawing loop's hold on them (pc::Machine::HeldWrites).
+    template <typename PixelWrites>
+    [[nodiscard]] bool plot(PixelWrites& writes, float x, float y) {
         const std::int64_t column = window_position(x, column_origin, column_scale);
         const std::int64_t row = window_position(y, row_origin, row_scale);
-        graphics_column = column;
-        graphics_row = row;
+        last_is_point = true;
+        last_x = x;
+        last_y = y;
         // Compared unsigned: a negative position, and INT64_MIN for a huge or NaN value,
         // fall outside with the positions past the edge. The text mode (0 by 0) is found
         // on that rare path too.
@@ -53,7 +76,7 @@ struct PointState {
             static_cast<std::uint64_t>(row) >= static_cast<std::uint64_t>(height)) [[unlikely]] {
             return width != 0;
         }
-        machine.plot_inside(static_cast<std::size_t>(column), static_cast<std::size_t>(row), foreground);
+        writes.plot_inside(static_cast<std::size_t>(column), static_cast<std::size_t>(row), foreground);
         return true;
     }
 };

@@ -70,8 +70,7 @@ void Runtime::set_text_style() {
 }
 
 void Runtime::centre_graphics_position() {
-    points_.graphics_column = points_.width / 2;
-    points_.graphics_row = points_.height / 2;
+    points_.place_graphics_position(points_.width / 2, points_.height / 2);
 }
 
 void Runtime::clear_screen() {
@@ -91,6 +90,7 @@ void Runtime::set_window(float x1, float y1, float x2, float y2, std::int16_t y_
     y1_ = std::min(y1, y2);
     y2_ = std::max(y1, y2);
     y_down_ = y_down != 0;
+    points_.settle_graphics_position();
     // Formed in extended precision, kept as the nearest double.
     sx_ = static_cast<double>(static_cast<Extended>(points_.width - 1) / (Extended{x2_} - x1_));
     sy_ = static_cast<double>(static_cast<Extended>(points_.height - 1) / (Extended{y2_} - y1_));

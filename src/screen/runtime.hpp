@@ -89,8 +89,8 @@ public:
     [[nodiscard]] bool has_window() const { return has_window_; }
     [[nodiscard]] double scale_x() const { return sx_; }
     [[nodiscard]] double scale_y() const { return sy_; }
-    [[nodiscard]] std::int64_t graphics_column() const { return points_.graphics_column; }
-    [[nodiscard]] std::int64_t graphics_row() const { return points_.graphics_row; }
+    [[nodiscard]] std::int64_t graphics_column() const { return points_.graphics_column(); }
+    [[nodiscard]] std::int64_t graphics_row() const { return points_.graphics_row(); }
     [[nodiscard]] pc::Machine& machine() { return machine_; }
 
 private:
@@ -133,38 +133,59 @@ private:
     double sx_ = 0, sy_ = 0;
 };
 
-// A drawing loop's hold on the run-time's point state: taken when it starts, given back
-// with give_back() when it ends. The copy is the loop's own, so the compiler keeps it in
-// registers across the pixel stores, which (being bytes) might otherwise write any of the
-// run-time's state. Its calls are the run-time's own. While it holds the state the loop
-// draws through it alone; another run-time call that reports an error meanwhile shows it
-// in the colour the loop started with. No destructor gives it back: a cleanup would put
-// every call in the loop under an exception handler, which the WebAssembly build makes
-// a call through JavaScript at every step. A hold never given back trips the run-time's
-// assertion at its next point call in a Debug build.
+// A drawing loop's hold on the run-time's point state and the machine's pixel writes:
+// taken when it starts, given back with give_back() when it ends. The copies are the
+// loop's own, so the compiler keeps them in registers across the loop's calls. Its calls
+// are the run-time's own. While it holds them the loop draws and checks keys through it
+// alone; another run-time call that reports an error meanwhile shows it in the colour the
+// loop started with. No destructor gives them back: a cleanup would put every call in the
+// loop under an exception handler, which the WebAssembly build makes a call through
+// JavaScript at every step. A hold never given back trips the run-time's or the machine's
+// assertion at the next point call or key check in a Debug build.
 class PointDrawing {
 public:
     explicit PointDrawing(Runtime& runtime)
-        : runtime_(runtime), machine_(runtime.machine()), points_(runtime.take_points()) {}
+        : runtime_(runtime), points_(runtime.take_points()), writes_(runtime.machine().hold_writes()) {}
     PointDrawing(const PointDrawing&) = delete;
     PointDrawing& operator=(const PointDrawing&) = delete;
     // The end of the loop: the run-time draws with the loop's state from here on.
-    void give_back() { runtime_.give_back_points(points_); }
+    void give_back() {
+        runtime_.machine().give_back_writes(writes_);
+        runtime_.give_back_points(points_);
+    }
 
     [[nodiscard]] float random_unit() { return points_.random_unit(); }
     void set_color(std::int16_t colour, Place where = Place::current()) {
         if (!points_.take_colour(colour)) [[unlikely]]
-            runtime_.fail_holding(points_, illegal_function_call, where);
+            fail(runtime_, points_, writes_, where);
     }
     void plot_point(float x, float y, Place where = Place::current()) {
-        if (!points_.plot(machine_, x, y)) [[unlikely]]
-            runtime_.fail_holding(points_, illegal_function_call, where);
+        if (!points_.plot(writes_, x, y)) [[unlikely]]
+            fail(runtime_, points_, writes_, where);
+    }
+    // As read_key. A check that finds nothing needs no count of the points drawn; any
+    // other is made with the writes given back, so that a key taken is known to come
+    // after every point drawn before it.
+    [[nodiscard]] KeyText read_key() {
+        pc::Machine& machine = runtime_.machine();
+        if (machine.quick_key_check_finds_nothing()) return {};
+        machine.give_back_writes(writes_);
+        KeyText key = runtime_.read_key();
+        writes_ = machine.hold_writes();
+        return key;
     }
 
 private:
+    // The state goes by value: a hold whose address escapes can no longer live in registers.
+    [[noreturn]] [[gnu::cold]] static void fail(Runtime& runtime, PointState points, pc::Machine::HeldWrites writes,
+                                                Place where) {
+        runtime.machine().give_back_writes(writes);
+        runtime.fail_holding(points, illegal_function_call, where);
+    }
+
     Runtime& runtime_;
-    pc::Machine& machine_;
     PointState points_;
+    pc::Machine::HeldWrites writes_;
 };
 
 // The run-time the free functions of screen.hpp work on: the program's, which its entry

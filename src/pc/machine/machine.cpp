@@ -175,6 +175,14 @@ std::uint64_t Machine::pixel_writes() const {
     return counted_writes_ + static_cast<std::uint64_t>(draw_period_ - draw_countdown_);
 }
 
+std::int64_t Machine::refresh_holding(std::int64_t countdown) {
+    draw_countdown_ = countdown;
+    writes_held_ = false;
+    on_draw_countdown();
+    writes_held_ = true;
+    return draw_countdown_;
+}
+
 void Machine::on_draw_countdown() {
     counted_writes_ += static_cast<std::uint64_t>(draw_period_);
     draw_countdown_ = draw_period_;

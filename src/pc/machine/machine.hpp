@@ -5,6 +5,7 @@
 // hot paths.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -74,7 +75,54 @@ public:
     }
     // Any other write that counts as one (a clear).
     void count_pixel_write() {
+        assert_writes_here();
         if (--draw_countdown_ <= 0) on_draw_countdown();
+    }
+
+    // A drawing loop's pixel writes, held for its length: where the pixels are and the
+    // refresh countdown, in the loop's own registers instead of the machine's memory,
+    // which every call may change. The refresh still comes when the countdown runs out.
+    // While they are held the machine's count of writes stands still, so the loop gives
+    // them back before anything else that counts or reads writes (a key check, text).
+    class HeldWrites {
+    public:
+        // As plot_inside.
+        void plot_inside(std::size_t x, std::size_t y, std::uint8_t colour) {
+            pixels_[y * stride_ + x] = Pixel{colour};
+            // The countdown goes and comes back by value: a loop's copy whose address
+            // escapes can no longer live in registers.
+            if (--countdown_ <= 0) [[unlikely]]
+                countdown_ = machine_->refresh_holding(countdown_);
+        }
+
+    private:
+        friend class Machine;
+        Machine* machine_ = nullptr;
+        Pixel* pixels_ = nullptr;
+        std::size_t stride_ = 0;
+        std::int64_t countdown_ = 0;
+    };
+    [[nodiscard]] HeldWrites hold_writes() {
+        assert_writes_here();
+        writes_held_ = true;
+        HeldWrites writes;
+        writes.machine_ = this;
+        writes.pixels_ = monitor_.framebuffer().first_pixel();
+        writes.stride_ = static_cast<std::size_t>(monitor_.framebuffer().width());
+        writes.countdown_ = draw_countdown_;
+        return writes;
+    }
+    void give_back_writes(const HeldWrites& writes) {
+        draw_countdown_ = writes.countdown_;
+        writes_held_ = false;
+    }
+    // A key check that would find nothing, decided without the count of writes: the queue
+    // empty and the check's countdown not yet run out. A loop holding its writes may skip
+    // giving them back for it.
+    [[nodiscard]] bool quick_key_check_finds_nothing() {
+        if (!keys_.empty() || check_countdown_ <= 1) return false;
+        --check_countdown_;
+        return true;
     }
     // The whole graphics screen in one colour, counted as one write; the text drawn on it
     // goes with it, the cursor stays.
@@ -110,6 +158,7 @@ public:
     // ---- keyboard
     // Non-waiting check: with keys queued, a load and a compare.
     [[nodiscard]] bool key_waiting() {
+        assert_writes_here();
         if (!keys_.empty()) {
             note_key_taken();  // a program that ends on seeing a key ends by the key
             return true;
@@ -155,6 +204,12 @@ public:
 
 private:
     void on_draw_countdown();
+    // The refresh of a loop's held writes: the countdown they ran out at, the one they go on with.
+    [[gnu::cold]] std::int64_t refresh_holding(std::int64_t countdown);
+    // Misuse: the machine's own counting while a loop holds the writes.
+    void assert_writes_here() const {
+        assert(!writes_held_ && "draw and check keys through the loop that holds the writes until it gives them back");
+    }
     bool on_check_countdown();
     void settle_empty_checks();
     [[nodiscard]] std::uint64_t unsettled_empty_checks() const;
@@ -230,6 +285,7 @@ private:
 
     std::int64_t draw_period_ = 1;
     std::int64_t draw_countdown_ = 1;
+    bool writes_held_ = false;  // by a drawing loop (HeldWrites), with the countdown
     std::uint64_t counted_writes_ = 0;  // writes in completed countdown periods
     std::uint64_t presented_writes_ = 0;
     bool screen_changed_ = false;
