@@ -71,6 +71,7 @@ struct BareLoop {
     // The plotted x is multiplied by it and the plotted y divided by it, as the steps do;
     // set from outside so that the compiler cannot fold the 1 away.
     float aspect = 0;
+    static constexpr float steps[2] = {0.0f, 1.0f};
     float corner_x[4] = {};
     float corner_y[4] = {};
 
@@ -97,13 +98,13 @@ struct BareLoop {
         do {
             random_state = (random_state * 16598013u + 12820163u) & 0xFFFFFFu;
             const float r = static_cast<float>(random_state) / 16777216.0f;
-            // The floor as the run-time takes it (the nearest integer, less one where that lies
-            // above) without its checks, which a value in [0, 3) never needs; held as a single
-            // and rounded, as the program does.
+            // The floor as the run-time takes it: the nearest integer, less the one from a
+            // table where that lies above (a branch on it would be a guess lost half the
+            // time); held as a single and rounded, as the program does.
             const long double product = static_cast<long double>(r) * 3;
-            const long nearest = lrintl(product);
-            const long whole = nearest - (static_cast<long double>(nearest) > product ? 1 : 0);
-            const auto chosen = static_cast<float>(static_cast<long double>(whole) + 1);
+            const long double nearest = std::rint(product);
+            const long double whole = nearest - steps[nearest > product ? 1 : 0];
+            const auto chosen = static_cast<float>(whole + 1);
             const auto k = static_cast<int>(lrintl(chosen));
             colour = static_cast<std::uint8_t>(k);
             x = static_cast<float>(std::fabs((corner_x[k] - static_cast<long double>(x)) * 0.5L + x));

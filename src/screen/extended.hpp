@@ -22,28 +22,17 @@ using Extended = long double;
 // x87's integer store, in the rounding mode the program never changes (the run-time's
 // library is built with -fno-math-errno, which makes llrintl that one instruction).
 [[nodiscard]] inline std::int64_t nearest_int64(Extended value) { return llrintl(value); }
-// Zeros (keeping their sign), infinities and NaN are their own floor, and so is every
-// value from 2^63 up, which is whole. What else comes here lies just inside -2^63, where
-// halves are the only fractions: adding and taking away 2^63, whose last place is 1,
-// leaves the nearest integer.
-[[nodiscard]] inline Extended floor_of_zero_or_huge(Extended value) {
-    if (!(std::fabs(value) < 0x1p63L) || value == 0) return value;
-    const Extended shift = value < 0 ? -0x1p63L : 0x1p63L;
-    const Extended nearest = (value + shift) - shift;
-    return nearest > value ? nearest - 1 : nearest;
-}
-// Toward minus infinity, exactly, without switching the rounding mode: the nearest
-// integer, less one where that lies above, with no branch on which. A mode switch per
-// call costs whatever the code placed around it lets it cost; these plain operations cost
-// the same wherever they land. The integer store itself finds the rare values: it gives
-// INT64_MIN for NaN, infinities and everything past 64 bits, so one integer compare and
-// one compare with zero (whose sign the integer would lose) are all the checks.
+// Toward minus infinity, exactly, in the rounding mode the program never changes: the
+// nearest integer (the x87's frndint, which keeps a zero's sign and leaves infinities,
+// NaN and whole numbers as they are), less one where that lies above, the one taken from
+// a table so that no branch depends on the fraction. No rounding-mode switch: a switch
+// per call costs whatever the code placed around it lets it cost, and these plain
+// operations cost the same wherever they land. No check either: every value, huge, zero
+// or NaN, takes the same path.
+inline constexpr float floor_steps[2] = {0.0f, 1.0f};
 [[nodiscard]] inline Extended floor_extended(Extended value) {
-    const std::int64_t nearest = nearest_int64(value);
-    const Extended whole = static_cast<Extended>(nearest);
-    if (nearest == INT64_MIN || value == 0) [[unlikely]]
-        return floor_of_zero_or_huge(value);
-    return static_cast<Extended>(nearest - (whole > value ? 1 : 0));
+    const Extended nearest = std::rint(value);
+    return nearest - floor_steps[nearest > value ? 1 : 0];
 }
 [[nodiscard]] inline Extended sine_extended(Extended radians) { return std::sin(radians); }
 [[nodiscard]] inline Extended cosine_extended(Extended radians) { return std::cos(radians); }
