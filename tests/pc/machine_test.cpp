@@ -228,27 +228,41 @@ TEST_F(MachineTime, TheCursorBlinksSixteenRefreshesOnAndSixteenOff) {
 }
 
 // The pace sleeps until the clock has caught up with the writes made: 2,000 pixels at
-// 1,000 a second take two seconds, to within one countdown of writes; unpaced, none.
+// 1,000 a second take two seconds, to within one countdown of writes; unpaced, none. The
+// same for a drawing loop that holds the writes, which counts them on its own and hands
+// them over when its countdown runs out; the pixels land where the machine's own go.
 TEST_F(MachineTime, ThePaceHoldsPixelWritesToTheirRate) {
     struct Case {
         std::optional<std::uint64_t> pixels_per_second;
+        bool held;
         Clock::duration at_least, at_most;
     };
     const Case cases[] = {
-        {1000, std::chrono::milliseconds(1990), std::chrono::milliseconds(2000)},
-        {std::nullopt, Clock::duration::zero(), Clock::duration::zero()},
+        {1000, false, std::chrono::milliseconds(1990), std::chrono::milliseconds(2000)},
+        {1000, true, std::chrono::milliseconds(1990), std::chrono::milliseconds(2000)},
+        {std::nullopt, false, Clock::duration::zero(), Clock::duration::zero()},
+        {std::nullopt, true, Clock::duration::zero(), Clock::duration::zero()},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.pixels_per_second ? std::to_string(*c.pixels_per_second) : "unpaced");
+        SCOPED_TRACE((c.pixels_per_second ? std::to_string(*c.pixels_per_second) : "unpaced") +
+                     (c.held ? ", held" : ""));
         Settings settings;
         settings.pixels_per_second = c.pixels_per_second;
         auto m = make(settings);
         m->set_graphics_mode(small_mode());
         const auto start = clock_.now();
-        for (int i = 0; i < 2000; ++i) m->plot(i % 7, i % 3, 1);
+        if (c.held) {
+            Machine::HeldWrites writes = m->hold_writes();
+            for (int i = 0; i < 2000; ++i) writes.plot_inside(std::size_t(i % 7), std::size_t(i % 3), std::uint8_t(i % 5));
+            m->give_back_writes(writes);
+        } else {
+            for (int i = 0; i < 2000; ++i) m->plot(i % 7, i % 3, std::uint8_t(i % 5));
+        }
         const auto took = clock_.now() - start;
         EXPECT_GE(took, c.at_least);
         EXPECT_LE(took, c.at_most);
+        // The last write of each pixel: i = 2000 - 21 + (the pixel's place in the 21).
+        for (int i = 2000 - 21; i < 2000; ++i) EXPECT_EQ(m->framebuffer().at(i % 7, i % 3), i % 5);
     }
 }
 

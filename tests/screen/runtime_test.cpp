@@ -128,6 +128,23 @@ TEST(PointDrawing, DrawsAndGivesBackWhatTheRunTimesOwnCallsWould) {
     EXPECT_EQ(held.runtime().random_unit(), own.runtime().random_unit());
 }
 
+// A key taken through a hold comes after every point the hold drew before it, whether or
+// not the refresh countdown ran out meanwhile: an end right then is the key's doing.
+TEST(PointDrawing, AKeyTakenThroughTheHoldFollowsEveryPointDrawn) {
+    for (const int points : {1, 10, 100000}) {
+        SCOPED_TRACE(points);
+        Rig rig("x");
+        rig.runtime().set_screen_mode(12, here);
+        PointDrawing drawing(rig.runtime());
+        for (int i = 0; i < points; ++i) drawing.plot_point(float(i % 640), float(i % 480), here);
+        EXPECT_EQ(std::string_view(drawing.read_key()), "x");
+        drawing.give_back();
+        EXPECT_FALSE(rig.machine().ended_by_itself());
+        rig.runtime().plot_point(1, 1, here);
+        EXPECT_TRUE(rig.machine().ended_by_itself()) << "a point drawn after the key";
+    }
+}
+
 // A window, colour 4, one point at (x, x) and the cursor moved: state a mode change or a clear acts on.
 void leave_state(screen::Runtime& rt, float x, std::int16_t row, std::int16_t column) {
     rt.set_window(0, 0, 1, 1, 0, here);
@@ -178,6 +195,18 @@ TEST(Mode, ClearKeepsWindowAndColourButHomesTheCursor) {
     EXPECT_EQ(rt.cursor_row(), 1);
     EXPECT_EQ(rt.graphics_column(), 320);
     EXPECT_EQ(rt.graphics_row(), 240);
+}
+
+// The last point referenced stays the pixel it was drawn at when the window changes after it.
+TEST(WindowMapping, ANewWindowKeepsTheLastPointWhereItWasDrawn) {
+    Rig rig;
+    auto& rt = rig.runtime();
+    rt.set_screen_mode(12, here);
+    rt.set_window(0, 0, 1, 1, 0, here);
+    rt.plot_point(0.25f, 0.75f, here);  // column 159.75, row 119.75
+    rt.set_window(-10, -10, 10, 10, 0, here);
+    EXPECT_EQ(rt.graphics_column(), 160);
+    EXPECT_EQ(rt.graphics_row(), 120);
 }
 
 struct AdapterModes {

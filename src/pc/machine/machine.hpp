@@ -201,6 +201,9 @@ public:
     [[noreturn]] void end_in_text_mode(int status);
     // The same without ending the process; returns the status to end with. Runs once.
     int finish(int status) noexcept;
+    // An end now would be the program's own doing, not a key's: no key was taken with
+    // nothing drawn or written since. Such an end keeps the last screen up (RETROPC_HOLD).
+    [[nodiscard]] bool ended_by_itself() const;
 
 private:
     void on_draw_countdown();
@@ -248,7 +251,6 @@ private:
         writes_at_key_ = pixel_writes();
         output_at_key_ = text_output_;
     }
-    [[nodiscard]] bool ended_by_itself() const;
     void hold_last_screen(int status);
     [[noreturn]] void end_at_once(int status);
     [[nodiscard]] bool unseen_graphics_text() const;
