@@ -80,7 +80,9 @@ int main(int argc, char** argv) {
     ::setenv("RETROPC_DISPLAY", "headless", 1);
     ::setenv("RETROPC_KEYS", "<wait:18446744073709551615>x", 1);
     const pc::boot::ProcessLibrary<screen::Runtime> runtime;
-    benchmark::Initialize(&argc, argv);
+    std::vector<char*> arguments = with_side_by_side_repetitions(argc, argv);
+    int count = static_cast<int>(arguments.size()) - 1;
+    benchmark::Initialize(&count, arguments.data());
     TimedReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double ginger = reporter.time_of("ginger_loop");

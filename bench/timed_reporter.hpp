@@ -10,6 +10,18 @@
 #include <string>
 #include <vector>
 
+// The arguments with repetitions in random interleaving put first, so that a ratio is one
+// of medians taken side by side even when the machine's speed drifts over seconds (a
+// shared machine's does); the caller's own arguments come after and so win.
+inline std::vector<char*> with_side_by_side_repetitions(int argc, char** argv) {
+    static char repetitions[] = "--benchmark_repetitions=9";
+    static char interleaving[] = "--benchmark_enable_random_interleaving=true";
+    std::vector<char*> arguments{argv[0], repetitions, interleaving};
+    arguments.insert(arguments.end(), argv + 1, argv + argc);
+    arguments.push_back(nullptr);
+    return arguments;
+}
+
 class TimedReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {

@@ -146,8 +146,10 @@ int main(int argc, char** argv) {
     setenv("RETROPC_DISPLAY", "headless", 1);
     setenv("RETROPC_KEYS", "<wait:1>", 1);
     const pc::boot::ProcessLibrary<screen::Runtime> runtime;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    std::vector<char*> arguments = with_side_by_side_repetitions(argc, argv);
+    int count = static_cast<int>(arguments.size()) - 1;
+    benchmark::Initialize(&count, arguments.data());
+    if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) return 1;
     TimedReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const char* args : {"2000/10000", "200000/100"}) {
